@@ -1,0 +1,213 @@
+#include "platform/app/App.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/core/StateHash.h"
+
+namespace apex {
+
+// Feeds the scripted input (if any) into the input state at the start of every frame.
+class App::InputFeed : public Subsystem {
+  public:
+    InputFeed(InputState& state, std::optional<ScriptedInput> script)
+        : state_(state), script_(std::move(script)) {}
+    void BeginFrame(Engine& e) override {
+        state_.BeginFrame();
+        if (script_) script_->Feed(e.time().unscaledTime(), state_);
+    }
+
+  private:
+    InputState& state_;
+    std::optional<ScriptedInput> script_;
+};
+
+namespace {
+
+double NumberArg(const std::string& flag, const std::string& v) {
+    double d = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(d) || d < 0)
+        throw std::invalid_argument(flag + " takes a number of 0 or more, not \"" + v + "\"");
+    return d;
+}
+
+}  // namespace
+
+const char* AppOptions::Usage() {
+    return "usage: apexride [--headless] [--scene NAME] [--seconds S] [--input FILE]\n"
+           "                [--store PATH] [--report PATH] [--log PATH] [--seed N]\n"
+           "                [--screen WxH] [--content DIR] [--list-scenes]\n"
+           "       apexride store list|get KEY|set KEY VALUE [--text] [--store PATH]\n";
+}
+
+AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
+    AppOptions o;
+    o.content = APEX_CONTENT_DIR;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--list-scenes")
+            o.listScenes = true;
+        else if (a == "--scene")
+            o.scene = value();
+        else if (a == "--seconds")
+            o.seconds = NumberArg(a, value());
+        else if (a == "--input")
+            o.input = value();
+        else if (a == "--store")
+            o.store = value();
+        else if (a == "--report")
+            o.report = value();
+        else if (a == "--log")
+            o.log = value();
+        else if (a == "--content")
+            o.content = value();
+        else if (a == "--seed") {
+            const std::string& v = value();
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+            if (ec != std::errc() || p != v.data() + v.size())
+                throw std::invalid_argument("--seed takes a whole number, not \"" + v + "\"");
+        } else if (a == "--screen") {
+            const std::string& v = value();
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w <= 0 ||
+                h <= 0 || w > 16384 || h > 16384)
+                throw std::invalid_argument("--screen takes WIDTHxHEIGHT, e.g. 1280x800");
+            o.screenWidth = w;
+            o.screenHeight = h;
+        } else
+            throw std::invalid_argument("unknown option \"" + a + "\"");
+    }
+    return o;
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {
+    scenes_ = std::make_unique<SceneManager>(engine_, components_, assets_, options_.content);
+    engine_.Provide<InputState>(&input_);
+    engine_.random().Seed(options_.seed);
+    input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
+}
+
+App::~App() {
+    // Objects go before the modules their components use.
+    engine_.DestroySceneObjects();
+    if (feed_) engine_.RemoveSubsystem(feed_.get());
+}
+
+void App::AddReportSection(std::string name, std::function<nlohmann::json()> make) {
+    sections_.emplace_back(std::move(name), std::move(make));
+}
+
+void App::Open() {
+    if (!options_.log.empty() && !engine_.log().OpenFile(options_.log))
+        throw std::runtime_error("cannot write the log file " + options_.log);
+    store_ = std::make_unique<SavedStore>(options_.store.empty() ? SavedStore::DefaultPath()
+                                                                 : options_.store);
+    store_->SetErrorSink([this](const std::string& m) { engine_.log().Error(m); });
+    engine_.Provide<SavedStore>(store_.get());
+
+    std::optional<ScriptedInput> script;
+    if (!options_.input.empty()) script = ScriptedInput::FromFile(options_.input);
+    feed_ = std::make_unique<InputFeed>(input_, std::move(script));
+    engine_.AddSubsystem(feed_.get());
+
+    assets_.Index(options_.content);
+    scenes_->LoadBuildList();
+    if (scenes_->BuildList().empty())
+        throw SceneError({options_.content + "/scenes/build.json: the build list is empty"});
+    scenes_->LoadNow(options_.scene.empty() ? scenes_->BuildList()[0] : options_.scene);
+}
+
+void App::Frame(double dt) {
+    engine_.SetRealtime(engine_.time().unscaledTime() + dt);
+    engine_.Frame(dt);
+}
+
+int App::Run(std::ostream& out, std::ostream& err) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    if (options_.listScenes) {
+        try {
+            scenes_->LoadBuildList();
+        } catch (const std::exception& e) {
+            err << e.what() << "\n";
+            return 1;
+        }
+        for (size_t i = 0; i < scenes_->BuildList().size(); ++i)
+            out << i << " " << scenes_->BuildList()[i] << "\n";
+        return 0;
+    }
+    try {
+        Open();
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return 1;
+    }
+    std::optional<double> seconds = options_.seconds;
+    if (!options_.headless) {
+        if (!seconds) seconds = 10;
+        err << "apexride: no window yet; running headless for " << *seconds << " s\n";
+    }
+
+    // Headless runs have a fixed frame time: S seconds are S x 60 frames.
+    const int64_t frames = seconds ? int64_t(std::llround(*seconds / kHeadlessFrame)) : -1;
+    for (int64_t f = 0; (frames < 0 || f < frames) && !engine_.QuitRequested(); ++f) {
+        Frame(kHeadlessFrame);
+        if (!scenes_->Failures().empty()) break;
+    }
+    wallSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    int status = 0;
+    if (!scenes_->Failures().empty()) {
+        err << scenes_->Failures().front() << "\n";
+        status = 1;
+    }
+    if (!options_.report.empty()) {
+        std::ofstream r(options_.report);
+        r << Report().dump(2) << "\n";
+        if (!r) {
+            err << "cannot write the report " << options_.report << "\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
+nlohmann::json App::Report() const {
+    using json = nlohmann::json;
+    Engine& e = const_cast<Engine&>(engine_);
+    json r;
+    r["scenes"] = scenes_->History();
+    r["frames"] = e.time().frameCount();
+    r["physics_steps"] = e.time().physicsStepCount();
+    r["sim_seconds"] = e.time().time();
+    r["wall_seconds"] = wallSeconds_;
+    r["log"] = {{"lines", e.log().Lines().size()},
+                {"errors", e.log().Count(LogLevel::Error)},
+                {"missing_receivers", e.log().MissingReceivers()}};
+    json store = json::object();
+    if (store_)
+        for (const auto& entry : store_->All())
+            std::visit([&](const auto& v) { store[entry.key] = v; }, entry.value);
+    r["store"] = store;
+    std::ostringstream h;
+    h << std::hex << std::setw(16) << std::setfill('0') << StateHash(e);
+    r["state_hash"] = h.str();
+    for (const auto& [name, make] : sections_) r[name] = make();
+    return r;
+}
+
+}  // namespace apex

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Field.h"
+#include "platform/core/Message.h"
+#include "platform/core/Sequence.h"
+
+namespace apex {
+
+class Collider;
+class Engine;
+class GameObject;
+class Log;
+class Random;
+class Time;
+class Transform;
+struct Collision;
+
+// Names a component class for scenes, reports and the inspector.
+#define APEX_COMPONENT(Type)                        \
+  public:                                           \
+    static constexpr const char* kTypeName = #Type; \
+    const char* TypeName() const override {         \
+        return kTypeName;                           \
+    }
+
+// The base of every behaviour. The engine alone calls the hooks:
+// created -> enabled -> started (before the first frame) -> frame / physics step / GUI ...
+// -> disabled -> destroyed. A disabled component or one on an inactive object gets no frame,
+// physics-step or GUI call.
+class Component {
+  public:
+    virtual ~Component();
+    virtual const char* TypeName() const = 0;
+
+    // Public fields, by name, in declaration order; and the named messages answered.
+    virtual void Fields(FieldVisitor&) {}
+    virtual void Messages(MessageTable&) {}
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    Time& time() const;
+    Log& log() const;
+    Random& random() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    bool isActiveAndEnabled() const { return live_; }
+    bool started() const { return started_; }
+
+    // Timed sequences belong to the component's object.
+    uint64_t StartSequence(Sequence s);
+    void StopSequence(uint64_t id);
+    void StopAllSequences();
+
+    // The handler table, built on first use.
+    const MessageTable& Handlers();
+
+  protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnGui() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnAppPause(bool) {}
+
+  public:
+    // Delivered by the physics module after each step.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerLeave(Collider&) {}
+    virtual void OnCollision(Collision&) {}
+
+  private:
+    friend class GameObject;
+    friend class Engine;
+    void Refresh();  // applies the object's active state and the enabled flag
+
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool live_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool inStartQueue_ = false;
+    std::unique_ptr<MessageTable> handlers_;
+};
+
+}  // namespace apex

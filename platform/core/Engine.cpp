@@ -1,0 +1,273 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+namespace apex {
+
+namespace {
+// A frame longer than this is cut short, so a stall does not run a burst of physics steps.
+constexpr double kMaxFrame = 1.0 / 3.0;
+// Frames of 1/60 s add up a hair short of whole physics steps; this absorbs that.
+constexpr double kStepSlack = 1e-9;
+}  // namespace
+
+Engine::Engine() : scheduler_(time_, log_) {}
+
+Engine::~Engine() {
+    scheduler_.StopEverything();
+    // Children go with their roots; free from the end so parents outlive children.
+    std::vector<GameObject*> roots = RootObjects();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(**it);
+    objects_.clear();
+}
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    if (parent) o.transform().SetParent(&parent->transform(), false);
+    if (batchDepth_ > 0) {
+        batch_.push_back(&o);
+    } else {
+        o.adopted_ = true;
+        o.RefreshActive();
+    }
+    return o;
+}
+
+void Engine::BeginBatch() {
+    ++batchDepth_;
+}
+
+void Engine::EndBatch() {
+    if (--batchDepth_ > 0) return;
+    std::vector<GameObject*> batch;
+    batch.swap(batch_);
+    for (GameObject* o : batch) o->adopted_ = true;
+    // Parents come before children in creation order, so each object sees its parent's state.
+    for (GameObject* o : batch)
+        if (!o->destroyed_) o->RefreshActive();
+}
+
+void Engine::AbortBatch() {
+    std::vector<GameObject*> batch;
+    batch.swap(batch_);
+    batchDepth_ = 0;
+    for (GameObject* o : batch) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+        }
+    }
+    for (GameObject* o : batch) o->transform().SetParent(nullptr, false);
+    std::erase(components_, nullptr);
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->destroyed_; });
+}
+
+void Engine::Destroy(GameObject& o) {
+    if (o.destroyed_) return;
+    if (std::find(destroyQueue_.begin(), destroyQueue_.end(), &o) == destroyQueue_.end())
+        destroyQueue_.push_back(&o);
+}
+
+void Engine::Destroy(Component& c) {
+    if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), &c) ==
+        componentDestroyQueue_.end())
+        componentDestroyQueue_.push_back(&c);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& o) {
+    Transform& root = o.transform().root();
+    root.gameObject().keepAcrossLoads_ = true;
+}
+
+bool Engine::KeptAcrossLoads(const GameObject& o) const {
+    const Transform* t = &o.transform();
+    while (t->parent()) t = t->parent();
+    return t->gameObject().keepAcrossLoads_;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyed_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyed_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyed_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_)
+        if (!o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+int Engine::Send(GameObject& target, std::string_view message, const MessageArg& arg) {
+    const int ran = target.activeInHierarchy_ ? target.Send(message, arg) : 0;
+    if (ran == 0)
+        log_.MissingReceiver("SendMessage \"" + std::string(message) + "\" has no receiver on \"" +
+                             target.name_ + "\"");
+    return ran;
+}
+
+void Engine::RemoveSubsystem(Subsystem* s) {
+    std::erase(subsystems_, s);
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->inStartQueue_) return;
+    c->inStartQueue_ = true;
+    startQueue_.push_back(c);
+}
+
+void Engine::RunStarts() {
+    // A start may bring more components to life; they start in this same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        c->inStartQueue_ = false;
+        if (c->destroyed_ || !c->live_ || c->started_) continue;
+        c->started_ = true;
+        c->OnStart();
+    }
+    startQueue_.clear();
+}
+
+template <class F>
+void Engine::ForLive(F&& f) {
+    const size_t n = components_.size();  // components added during the pass wait a frame
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_ && !c->destroyed_) f(*c);
+    }
+}
+
+void Engine::Frame(double unscaledDt) {
+    unscaledDt = std::clamp(unscaledDt, 0.0, kMaxFrame);
+    ++time_.frames_;
+    const double scaled = unscaledDt * double(time_.timeScale_);
+    time_.unscaledDeltaTime_ = float(unscaledDt);
+    time_.deltaTime_ = float(scaled);
+    time_.unscaledTime_ += unscaledDt;
+    time_.time_ += scaled;
+
+    for (Subsystem* s : subsystems_) s->BeginFrame(*this);
+    RunStarts();
+
+    while (double(time_.physicsSteps_ + 1) * Time::kFixedStep <= time_.time_ + kStepSlack) {
+        ++time_.physicsSteps_;
+        time_.inPhysicsStep_ = true;
+        ForLive([](Component& c) { c.OnPhysicsStep(); });
+        for (Subsystem* s : subsystems_) s->PhysicsStep(*this);
+        time_.inPhysicsStep_ = false;
+    }
+
+    ForLive([](Component& c) { c.OnFrame(); });
+    scheduler_.ResumeDue();
+    ForLive([](Component& c) { c.OnLateFrame(); });
+    for (Subsystem* s : subsystems_) s->Render(*this);
+    for (Subsystem* s : subsystems_) s->BeginGui(*this);
+    ForLive([](Component& c) { c.OnGui(); });
+    for (Subsystem* s : subsystems_) s->EndGui(*this);
+
+    FlushDestroyed();
+    for (Subsystem* s : subsystems_) s->EndFrame(*this);
+}
+
+void Engine::AppPause(bool paused) {
+    ForLive([paused](Component& c) { c.OnAppPause(paused); });
+}
+
+void Engine::CollectTree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) CollectTree(c->gameObject(), out);
+}
+
+void Engine::FlushDestroyed() {
+    // Destroy hooks may destroy more; keep going until nothing is left.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            if (c->destroyed_) continue;
+            GameObject& o = *c->object_;
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+            if (c->created_) c->OnDestroy();
+            c->destroyed_ = true;
+            scheduler_.StopAll(c);
+            std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
+            std::erase(startQueue_, c);
+            componentsDirty_ = true;
+            auto& list = o.components_;
+            list.erase(std::find_if(list.begin(), list.end(),
+                                    [c](const auto& p) { return p.get() == c; }));
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(destroyQueue_);
+        for (GameObject* o : objs)
+            if (!o->destroyed_) DestroyNow(*o);
+    }
+    if (componentsDirty_) {
+        std::erase(components_, nullptr);
+        componentsDirty_ = false;
+    }
+}
+
+void Engine::DestroyNow(GameObject& root) {
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    for (GameObject* o : tree) {
+        scheduler_.StopAll(o);
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+            if (c->created_) c->OnDestroy();
+            c->destroyed_ = true;
+            scheduler_.StopAll(c.get());
+        }
+        o->destroyed_ = true;
+        o->activeInHierarchy_ = false;
+        for (Subsystem* s : subsystems_) s->ObjectDestroyed(*o);
+    }
+    root.transform().SetParent(nullptr, false);
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_)
+            std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+    }
+    componentsDirty_ = true;
+    std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->destroyed_; });
+}
+
+void Engine::DestroySceneObjects() {
+    for (GameObject* r : RootObjects())
+        if (!r->keepAcrossLoads_ && r->adopted_) DestroyNow(*r);
+    std::erase(components_, nullptr);
+    componentsDirty_ = false;
+}
+
+}  // namespace apex

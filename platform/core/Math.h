@@ -1,0 +1,28 @@
+#pragma once
+// Math types of the engine: x right, y up, z forward; angles in degrees at the API.
+#define GLM_FORCE_XYZW_ONLY
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace apex {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+inline constexpr float kDeg2Rad = 0.017453292519943295f;
+inline constexpr float kRad2Deg = 57.29577951308232f;
+
+// Rotation from Euler angles in degrees, applied about z, then x, then y.
+Quat EulerToQuat(const Vec3& degrees);
+// The inverse of EulerToQuat; each angle in [0, 360).
+Vec3 QuatToEuler(const Quat& q);
+// Maps any angle into [0, 360).
+float WrapDegrees(float a);
+// Rotation that turns +z to `forward` with +y as close to `up` as it can.
+Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
+
+}  // namespace apex

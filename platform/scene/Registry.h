@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+
+namespace apex {
+
+// Component classes that scenes can name.
+class ComponentRegistry {
+  public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    template <class T>
+    void Add() {
+        Add(T::kTypeName, [] { return std::make_unique<T>(); });
+    }
+    void Add(std::string name, Factory f) { factories_[std::move(name)] = std::move(f); }
+    std::unique_ptr<Component> Create(std::string_view name) const;
+    bool Has(std::string_view name) const { return factories_.count(std::string(name)) > 0; }
+    std::vector<std::string> Names() const;
+
+  private:
+    std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// Assets by name. Kinds register a loader for their file extension; files under the content
+// folder are indexed by name (file name without extension) and loaded on first use.
+class AssetRegistry {
+  public:
+    using Loader = std::function<std::unique_ptr<Asset>(const std::string& name,
+                                                        const std::filesystem::path& file)>;
+    AssetRegistry();
+    void AddLoader(std::string extension, Loader loader);  // extension with its dot: ".txt"
+    // Indexes every file with a known extension below `folder`. Two files of one name: error.
+    void Index(const std::filesystem::path& folder);
+    void Add(std::unique_ptr<Asset> asset);  // made in code (generated meshes, test assets)
+    // nullptr when no asset has that name; throws std::runtime_error when its file won't load.
+    Asset* Find(std::string_view name);
+
+  private:
+    std::map<std::string, std::unique_ptr<Asset>, std::less<>> loaded_;
+    std::map<std::string, std::filesystem::path, std::less<>> files_;
+    std::map<std::string, Loader> loaders_;
+};
+
+}  // namespace apex

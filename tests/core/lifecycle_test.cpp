@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+
+using namespace apex;
+using Journal = std::vector<std::string>;
+
+TEST(Lifecycle, HooksRunInOrderAndStartComesBeforeTheFirstFrame) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine e;
+    auto& o = e.CreateObject("A");
+    o.AddComponent<Probe>(&j, "a");
+    EXPECT_EQ(j, (Journal{"a:Create", "a:Enable"}));
+    j.clear();
+    // 1/60 s: no physics step is due yet in the first frame, two in the second (0.02, 0.04 ... ).
+    e.Frame(kFrame);
+    EXPECT_EQ(j, (Journal{"a:Start", "a:Frame", "a:LateFrame", "a:Gui"}));
+    j.clear();
+    e.Frame(kFrame);
+    EXPECT_EQ(j, (Journal{"a:PhysicsStep", "a:Frame", "a:LateFrame", "a:Gui"}));
+    j.clear();
+    e.Destroy(o);
+    EXPECT_EQ(e.Find("A"), &o) << "destroy waits for the end of the frame";
+    e.Frame(kFrame);
+    EXPECT_EQ(j.back(), "a:Destroy");
+    EXPECT_EQ(j[j.size() - 2], "a:Disable");
+    EXPECT_EQ(e.Find("A"), nullptr);
+}
+
+TEST(Lifecycle, BatchedObjectsComeToLifeTogetherAfterTheirFieldsAreSet) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine e;
+    e.BeginBatch();
+    auto& a = e.CreateObject("A");
+    auto& pa = a.AddComponent<Probe>(&j, "a");
+    auto& b = e.CreateObject("B", &a);
+    b.AddComponent<Probe>(&j, "b");
+    pa.count = 7;  // what a scene loader does between creation and life
+    EXPECT_TRUE(j.empty());
+    e.EndBatch();
+    EXPECT_EQ(j, (Journal{"a:Create", "a:Enable", "b:Create", "b:Enable"}));
+    e.Frame(kFrame);
+    EXPECT_EQ(j[4], "a:Start");
+    EXPECT_EQ(j[5], "b:Start");
+}
+
+TEST(Lifecycle, DisabledComponentsAndInactiveObjectsGetNoCalls) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine e;
+    auto& parent = e.CreateObject("Parent");
+    auto& child = e.CreateObject("Child", &parent);
+    auto& p = child.AddComponent<Probe>(&j, "c");
+    for (int i = 0; i < 6; ++i) e.Frame(kFrame);
+    const int frames = p.frames, steps = p.physicsSteps, guis = p.guis;
+    EXPECT_EQ(frames, 6);
+    EXPECT_GT(steps, 0);
+
+    p.SetEnabled(false);
+    EXPECT_EQ(j.back(), "c:Disable");
+    for (int i = 0; i < 6; ++i) e.Frame(kFrame);
+    EXPECT_EQ(p.frames, frames);
+    EXPECT_EQ(p.physicsSteps, steps);
+    EXPECT_EQ(p.guis, guis);
+
+    p.SetEnabled(true);
+    EXPECT_EQ(j.back(), "c:Enable");
+    parent.SetActive(false);  // the child goes with its parent
+    EXPECT_EQ(j.back(), "c:Disable");
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(e.Find("Child"), nullptr) << "look-ups see active objects only";
+    for (int i = 0; i < 6; ++i) e.Frame(kFrame);
+    EXPECT_EQ(p.frames, frames);
+
+    parent.SetActive(true);
+    e.Frame(kFrame);
+    EXPECT_EQ(p.frames, frames + 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "c:Start"), 1) << "Start runs once, ever";
+}
+
+TEST(Lifecycle, AnObjectBornInactiveIsCreatedWhenFirstActivated) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine e;
+    e.BeginBatch();
+    auto& o = e.CreateObject("Later");
+    o.SetActive(false);
+    o.AddComponent<Probe>(&j, "l");
+    e.EndBatch();
+    e.Frame(kFrame);
+    EXPECT_TRUE(j.empty());
+    o.SetActive(true);
+    e.Frame(kFrame);
+    EXPECT_EQ(j, (Journal{"l:Create", "l:Enable", "l:Start", "l:PhysicsStep", "l:Frame",
+                          "l:LateFrame", "l:Gui"}));
+}
+
+TEST(Lifecycle, DestroyTakesChildrenAndComponentsAddedMidFrameWaitForTheirStart) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
+    Engine e;
+    auto& root = e.CreateObject("Root");
+    auto& kid = e.CreateObject("Kid", &root);
+    kid.AddComponent<Probe>(&j, "k");
+    e.Frame(kFrame);
+    e.Destroy(root);
+    e.Frame(kFrame);
+    EXPECT_EQ(e.Find("Kid"), nullptr);
+    EXPECT_TRUE(e.AllObjects().empty());
+    EXPECT_EQ(j.back(), "k:Destroy");
+
+    // A component destroyed alone leaves its object in place.
+    auto& keep = e.CreateObject("Keep");
+    auto& p = keep.AddComponent<Probe>(&j, "x");
+    e.Destroy(p);
+    e.Frame(kFrame);
+    EXPECT_EQ(e.Find("Keep"), &keep);
+    EXPECT_EQ(keep.GetComponent<Probe>(), nullptr);
+}
+
+TEST(Lifecycle, FramesAndPhysicsStepsFollowTheClock) {
+    Engine e;
+    auto& p = e.CreateObject("A").AddComponent<Probe>();
+    for (int i = 0; i < 300; ++i) e.Frame(kFrame);
+    EXPECT_EQ(e.time().frameCount(), 300);
+    EXPECT_EQ(e.time().physicsStepCount(), 250);
+    EXPECT_EQ(p.physicsSteps, 250);
+    EXPECT_NEAR(e.time().time(), 5.0, 1e-9);
+
+    e.time().SetTimeScale(0);
+    for (int i = 0; i < 60; ++i) e.Frame(kFrame);
+    EXPECT_EQ(e.time().physicsStepCount(), 250) << "time scale 0 holds physics";
+    EXPECT_NEAR(e.time().time(), 5.0, 1e-9);
+    EXPECT_NEAR(e.time().unscaledTime(), 6.0, 1e-9);
+    EXPECT_EQ(p.frames, 360) << "frames go on while paused";
+
+    e.time().SetTimeScale(0.5f);
+    for (int i = 0; i < 60; ++i) e.Frame(kFrame);
+    EXPECT_NEAR(e.time().time(), 5.5, 1e-6);
+    EXPECT_EQ(e.time().physicsStepCount(), 275);
+}
+
+TEST(Lifecycle, KeptObjectsSurviveASceneUnload) {
+    Engine e;
+    auto& keep = e.CreateObject("Music");
+    e.CreateObject("Child", &keep);
+    e.DontDestroyOnLoad(keep);
+    e.CreateObject("Level");
+    e.DestroySceneObjects();
+    EXPECT_NE(e.Find("Music"), nullptr);
+    EXPECT_NE(e.Find("Child"), nullptr);
+    EXPECT_EQ(e.Find("Level"), nullptr);
+}
