@@ -20,7 +20,8 @@ class App::InputFeed : public Subsystem {
         : state_(state), script_(std::move(script)) {}
     void BeginFrame(Engine& e) override {
         state_.BeginFrame();
-        if (script_) script_->Feed(e.time().unscaledTime(), state_);
+        // A hair of slack: sums of 1/60 s fall just short of events timed on a frame.
+        if (script_) script_->Feed(e.time().unscaledTime() + 1e-9, state_);
     }
 
   private:

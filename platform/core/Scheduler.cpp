@@ -69,8 +69,7 @@ uint64_t Scheduler::Start(Sequence s, GameObject* owner, Component* by) {
     h.promise().scheduler = this;
     entries_.push_back({nextId_++, h, owner, by});
     const uint64_t id = entries_.back().id;
-    // Runs up to its first wait now; entries_ may grow meanwhile, so look it up again.
-    Advance(entries_.back());
+    Advance(entries_.size() - 1);  // runs up to its first wait now
     if (!inPass_) Sweep();
     return id;
 }
@@ -91,22 +90,16 @@ bool Scheduler::Ready(const Sequence::promise_type& p) const {
     }
 }
 
-void Scheduler::Advance(Entry& entry) {
-    const uint64_t id = entry.id;
-    auto find = [&]() -> Entry* {
-        for (auto& e : entries_)
-            if (e.id == id) return &e;
-        return nullptr;
-    };
-    Sequence::Handle h = Innermost(entry.root);
-    const Entry* outer = running_;
-    running_ = &entry;
+void Scheduler::Advance(size_t index) {
+    // Entries are only appended while sequences run (Sweep waits), so the index stays good.
+    Sequence::Handle h = Innermost(entries_[index].root);
+    const bool outer = running_;
+    running_ = true;
     for (;;) {
         h.promise().wait = Sequence::promise_type::Wait::None;
         h.resume();
-        Entry* e = find();  // the vector may have moved while the sequence ran
-        running_ = e;
-        if (!e || e->dead) break;
+        Entry& e = entries_[index];
+        if (e.dead) break;
         if (h.promise().error) {
             try {
                 std::rethrow_exception(h.promise().error);
@@ -115,13 +108,13 @@ void Scheduler::Advance(Entry& entry) {
             } catch (...) {
                 log_.Error("a timed sequence ended with an error");
             }
-            e->dead = true;
+            e.dead = true;
             break;
         }
         if (!h.done()) break;
         Sequence::Handle parent = h.promise().parent;
         if (!parent) {
-            e->dead = true;
+            e.dead = true;
             break;
         }
         parent.promise().child = {};  // the awaiting expression frees the child frame
@@ -136,7 +129,7 @@ void Scheduler::ResumeDue() {
     for (size_t i = 0; i < n; ++i) {
         if (entries_[i].dead) continue;
         if (!Ready(Innermost(entries_[i].root).promise())) continue;
-        Advance(entries_[i]);
+        Advance(i);
     }
     inPass_ = false;
     Sweep();

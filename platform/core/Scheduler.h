@@ -38,7 +38,7 @@ class Scheduler {
         Component* by;
         bool dead = false;
     };
-    void Advance(Entry& e);  // resume the innermost sequence and unwind finished children
+    void Advance(size_t index);  // resume the innermost sequence and unwind finished children
     bool Ready(const Sequence::promise_type& p) const;
     void Kill(Entry& e);
     void Sweep();
@@ -47,7 +47,7 @@ class Scheduler {
     Log& log_;
     std::vector<Entry> entries_;
     uint64_t nextId_ = 1;
-    const Entry* running_ = nullptr;
+    bool running_ = false;
     bool inPass_ = false;
 };
 

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/Register.h"
+#include "platform/app/App.h"
+
+using namespace apex;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempStore {
+    fs::path path = fs::temp_directory_path() /
+                    ("apex_app_" + std::to_string(::getpid()) + "_" + std::to_string(n++) + ".db");
+    static inline int n = 0;
+    ~TempStore() {
+        for (const char* ext : {"", "-wal", "-shm"}) fs::remove(path.string() + ext);
+    }
+};
+
+nlohmann::json RunHeadless(std::vector<std::string> args, int* status = nullptr) {
+    TempStore store;
+    args.insert(args.end(), {"--headless", "--store", store.path.string()});
+    App app(AppOptions::Parse(args));
+    RegisterGameComponents(app.components());
+    std::ostringstream out, err;
+    const int rc = app.Run(out, err);
+    if (status) *status = rc;
+    EXPECT_EQ(rc, 0) << err.str();
+    return app.Report();
+}
+
+}  // namespace
+
+TEST(HeadlessRun, FiveSecondsAreThreeHundredFramesAndTwoHundredFiftySteps) {
+    const auto r = RunHeadless({"--scene", "Smoke", "--seconds", "5"});
+    EXPECT_EQ(r["frames"], 300);
+    EXPECT_EQ(r["physics_steps"], 250);
+    EXPECT_NEAR(r["sim_seconds"].get<double>(), 5.0, 1e-6);
+    EXPECT_EQ(r["scenes"], nlohmann::json::array({"Smoke"}));
+    EXPECT_EQ(r["log"]["errors"], 0);
+    for (const char* key : {"wall_seconds", "store", "state_hash", "log"})
+        EXPECT_TRUE(r.contains(key)) << key;
+}
+
+TEST(HeadlessRun, SameSceneSeedAndInputGiveTheSameStateHash) {
+    const std::string input = std::string(APEX_TEST_DATA_DIR) + "/taps.jsonl";
+    const std::vector<std::string> args = {"--scene", "Smoke", "--seconds", "3", "--input", input};
+    auto withSeed = [&](const char* seed) {
+        auto a = args;
+        a.insert(a.end(), {"--seed", seed});
+        return RunHeadless(a)["state_hash"].get<std::string>();
+    };
+    const std::string first = withSeed("7");
+    EXPECT_EQ(first, withSeed("7"));
+    EXPECT_NE(first, withSeed("8")) << "the turntables start at seeded angles";
+}
+
+TEST(HeadlessRun, BadCommandLinesAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seconds", "soon"}, {"--seconds"}, {"--screen", "1280"}, {"--seed", "-1"}, {"--fly"}};
+    for (const auto& args : bad) {
+        try {
+            AppOptions::Parse(args);
+            ADD_FAILURE() << args[0] << " accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(args[0]), std::string::npos) << e.what();
+        }
+    }
+    const auto o = AppOptions::Parse({"--screen", "800x480", "--seed", "42"});
+    EXPECT_EQ(o.screenWidth, 800);
+    EXPECT_EQ(o.seed, 42u);
+}
+
+TEST(HeadlessRun, ABadInputScriptStopsTheRunBeforeItStarts) {
+    TempStore store;
+    const fs::path script = fs::temp_directory_path() / "apex_bad_input.jsonl";
+    {
+        std::ofstream(script)
+            << "{\"t\":1,\"touch\":\"begin\",\"id\":0,\"x\":1,\"y\":1}\n{\"t\":0}\n";
+    }
+    App app(AppOptions::Parse(
+        {"--headless", "--input", script.string(), "--store", store.path.string()}));
+    RegisterGameComponents(app.components());
+    std::ostringstream out, err;
+    EXPECT_NE(app.Run(out, err), 0);
+    EXPECT_NE(err.str().find("apex_bad_input.jsonl:2:"), std::string::npos) << err.str();
+    fs::remove(script);
+}
