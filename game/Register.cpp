@@ -1,10 +1,9 @@
 #include "game/Register.h"
 
-#include "game/frontend/DontDestry.h"
-#include "game/frontend/Rotate.h"
-#include "platform/scene/Registry.h"
-
 void RegisterGameComponents(apex::ComponentRegistry& r) {
-    r.Add<DontDestry>();
-    r.Add<Rotate>();
+    RegisterCommon(r);
+    RegisterPlayer(r);
+    RegisterRace(r);
+    RegisterAi(r);
+    RegisterFrontend(r);
 }

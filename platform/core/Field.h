@@ -57,6 +57,7 @@ class FieldVisitor {
     void operator()(const char* n, Vec2& v) { Vector(n, &v.x, 2); }
     void operator()(const char* n, Vec3& v) { Vector(n, &v.x, 3); }
     void operator()(const char* n, Vec4& v) { Vector(n, &v.x, 4); }
+    void operator()(const char* n, Rect& v) { Vector(n, &v.x, 4); }
     void operator()(const char* n, std::vector<int>& v) { IntList(n, v); }
     void operator()(const char* n, std::vector<float>& v) { FloatList(n, v); }
     void operator()(const char* n, std::vector<std::string>& v) { TextList(n, v); }

@@ -13,6 +13,15 @@ using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
 
+// A screen rectangle: x, y of its top-left corner, y growing downward (GUI space).
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(const Vec2& p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+    bool operator==(const Rect&) const = default;
+};
+
 inline constexpr float kDeg2Rad = 0.017453292519943295f;
 inline constexpr float kRad2Deg = 57.29577951308232f;
 

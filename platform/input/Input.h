@@ -81,6 +81,13 @@ class InputState {
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int w, int h);
 
+    // Seconds of no touch before the screen dims; the window keeps the display awake when it
+    // is kNeverSleep.
+    static constexpr int kNeverSleep = -1;
+    static constexpr int kSystemSetting = -2;
+    int sleepTimeout() const { return sleepTimeout_; }
+    void SetSleepTimeout(int t) { sleepTimeout_ = t; }
+
     // --- feeding ---
 
     // Ages the previous frame: Began/Moved become Stationary, Ended/Canceled are removed,
@@ -148,6 +155,7 @@ class InputState {
     RuntimePlatform platform_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
+    int sleepTimeout_ = kSystemSetting;
 };
 
 }  // namespace apex

@@ -1,0 +1,11 @@
+#include "game/Register.h"
+#include "game/frontend/DontDestry.h"
+#include "game/frontend/Rotate.h"
+#include "game/frontend/StayAwake.h"
+#include "platform/scene/Registry.h"
+
+void RegisterFrontend(apex::ComponentRegistry& r) {
+    r.Add<DontDestry>();
+    r.Add<Rotate>();
+    r.Add<StayAwake>();
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace apex {
+
+class AssetRegistry;
+
+// A clip: keyframed local transforms of named parts below the animated object, over `length`
+// seconds. Content file: NAME.clip.json
+//   {"length": 1.0, "loop": true, "tracks": [
+//      {"path": "Torso/Head", "times": [0, 0.5, 1],
+//       "position": [[0,1,0],[0,1.1,0],[0,1,0]],      (optional)
+//       "rotation": [[0,0,0],[10,0,0],[0,0,0]]}]}     (optional, Euler degrees)
+// An empty path is the animated object itself.
+class AnimationClip : public Asset {
+    APEX_ASSET(AnimationClip)
+  public:
+    using Asset::Asset;
+    struct Track {
+        std::string path;
+        std::vector<float> times;
+        std::vector<Vec3> position;  // empty: not animated
+        std::vector<Vec3> rotation;  // Euler degrees; empty: not animated
+    };
+    float length = 1;  ///< s
+    bool loop = false;
+    std::vector<Track> tracks;
+};
+
+enum class QueueMode { CompleteOthers, PlayNow };
+
+// Plays clips by name on its object, the way a legacy animation player does: Play switches at
+// once, CrossFadeQueued waits for what plays now and then fades in. Clip time runs in scaled
+// game time, each clip at its own speed.
+class Animation : public Component {
+    APEX_COMPONENT(Animation)
+  public:
+    std::vector<AnimationClip*> clips;
+    AnimationClip* clip = nullptr;  // the default clip
+    bool playAutomatically = true;
+
+    void Fields(FieldVisitor& f) override {
+        f("clips", clips);
+        f("clip", clip);
+        f("playAutomatically", playAutomatically);
+    }
+
+    // The per-clip playback state, by clip name.
+    struct State {
+        AnimationClip* clip = nullptr;
+        float time = 0;  ///< s
+        float speed = 1;
+        float weight = 0;
+        bool enabled = false;
+        float length() const { return clip ? clip->length : 0; }
+        float normalizedTime() const { return length() > 0 ? time / length() : 0; }
+        void SetNormalizedTime(float t) { time = t * length(); }
+    };
+
+    // false (and an error line in the log) when the object has no clip of that name.
+    bool Play(std::string_view name);
+    bool CrossFade(std::string_view name, float fadeLength = 0.3f);
+    bool CrossFadeQueued(std::string_view name, float fadeLength = 0.3f,
+                         QueueMode mode = QueueMode::CompleteOthers);
+    void Stop();
+    bool IsPlaying(std::string_view name) const;
+    bool isPlaying() const;
+    // nullptr when there is no clip of that name.
+    State* operator[](std::string_view name);
+
+    // Every Play/CrossFade asked of this player, in order, for tests: "Play Crash", ...
+    const std::vector<std::string>& History() const { return history_; }
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+
+  private:
+    struct Queued {
+        std::string name;
+        float fade;
+    };
+    void Apply();
+    std::map<std::string, State, std::less<>> states_;
+    std::vector<Queued> queue_;
+    std::string current_;
+    std::vector<std::string> history_;
+};
+
+void RegisterAnimAssets(AssetRegistry& assets);
+
+}  // namespace apex

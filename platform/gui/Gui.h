@@ -1,0 +1,119 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Texture.h"
+
+namespace apex {
+
+class AssetRegistry;
+class InputState;
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
+
+// How a label or button looks. Content file: NAME.style.json
+//   {"normal": "TexName", "hover": "...", "active": "...", "textColor": [1,1,1,1],
+//    "fontSize": 32, "alignment": "MiddleCenter", "bold": false}
+class GuiStyle : public Asset {
+    APEX_ASSET(GuiStyle)
+  public:
+    using Asset::Asset;
+    Texture* normal = nullptr;  // background, stretched over the rectangle
+    Texture* hover = nullptr;
+    Texture* active = nullptr;  // while pressed
+    Vec4 textColor{1, 1, 1, 1};
+    int fontSize = 0;  // 0: the skin's default
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool bold = false;
+};
+
+// A set of styles. Content file: NAME.skin.json
+//   {"label": "StyleName", "button": "StyleName", "customStyles": ["S0", "S1", ...]}
+class GuiSkin : public Asset {
+    APEX_ASSET(GuiSkin)
+  public:
+    using Asset::Asset;
+    GuiStyle* label = nullptr;
+    GuiStyle* button = nullptr;
+    std::vector<GuiStyle*> customStyles;
+    // Custom style i; nullptr (default look) when there is no such style.
+    GuiStyle* custom(int i) const {
+        return i >= 0 && i < int(customStyles.size()) ? customStyles[i] : nullptr;
+    }
+};
+
+// One thing a GUI pass drew, in screen pixels (after the GUI matrix), top-left origin.
+struct GuiItem {
+    enum class Kind { Label, Button, RepeatButton, Texture };
+    Kind kind;
+    Rect rect;         // screen pixels
+    Rect virtualRect;  // as the component gave it, before the matrix
+    std::string text;
+    const GuiStyle* style = nullptr;
+    const Texture* texture = nullptr;
+    ScaleMode scaleMode = ScaleMode::ScaleToFit;
+    bool alphaBlend = true;
+    bool pressed = false;           // button: held down in this pass
+    const Component* by = nullptr;  // the component whose pass drew it
+};
+
+// The immediate-mode GUI. Components call it from OnGui; each frame's passes build one display
+// list, kept until the next frame so tests (and the renderer) can read what was drawn where.
+// Clicks come from the pointer and touch events of the frame: a button is clicked when a press
+// that began inside it is released inside it in this frame.
+class Gui : public Subsystem {
+  public:
+    static Gui& Of(Engine& e) { return *e.Get<Gui>(); }
+    static void Install(Engine& e);  // creates the engine's Gui, provides it and adds it
+
+    // The GUI matrix maps the rectangles given below to screen pixels.
+    void SetMatrix(const Mat4& m);
+    void ScaleMatrix(float sx, float sy) { SetMatrix(glm::scale(Mat4(1), Vec3(sx, sy, 1))); }
+    const Mat4& matrix() const;
+
+    void Label(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
+    bool Button(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
+    bool RepeatButton(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
+    void DrawTexture(const Rect& r, const Texture* t, ScaleMode mode = ScaleMode::ScaleToFit,
+                     bool alphaBlend = true);
+
+    // Screen size in pixels (from the input state).
+    int screenWidth() const;
+    int screenHeight() const;
+
+    // What the last finished frame drew, in drawing order.
+    const std::vector<GuiItem>& DisplayList() const;
+    // Finds items by text (exact) for tests; nullptr when none.
+    const GuiItem* FindText(std::string_view text) const;
+
+    // Subsystem
+    void BeginGui(Engine&) override;
+    void EndGui(Engine&) override;
+
+  private:
+    struct Impl;
+    Impl* impl_ = nullptr;
+
+  public:
+    Gui();
+    ~Gui() override;
+};
+
+// Registers the GUI's content kinds with the asset registry: .png textures (stb_image),
+// .style.json styles and .skin.json skins.
+void RegisterGuiAssets(AssetRegistry& assets);
+
+}  // namespace apex

@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/core/Engine.h"
+
+namespace apex {
+
+// A view into the scene. The main camera is the active one on an object tagged "MainCamera".
+class Camera : public Component {
+    APEX_COMPONENT(Camera)
+  public:
+    float fieldOfView = 60;  ///< degrees, vertical
+    float nearClip = 0.3f;   ///< m
+    float farClip = 1000;    ///< m
+    Vec4 background{0.45f, 0.62f, 0.85f, 1};
+
+    void Fields(FieldVisitor& f) override {
+        f("fieldOfView", fieldOfView);
+        f("nearClip", nearClip);
+        f("farClip", farClip);
+        f("background", background);
+    }
+
+    // The camera on the first active object tagged "MainCamera"; nullptr when there is none.
+    static Camera* main(Engine& e) {
+        for (GameObject* o : e.FindGameObjectsWithTag("MainCamera"))
+            if (Camera* c = o->GetComponent<Camera>()) return c;
+        return nullptr;
+    }
+};
+
+// A full-screen blur over the camera's picture, on while the component is enabled.
+class BlurEffect : public Component {
+    APEX_COMPONENT(BlurEffect)
+  public:
+    int iterations = 3;       // passes of the blur
+    float blurSpread = 0.6f;  // texels per pass
+
+    void Fields(FieldVisitor& f) override {
+        f("iterations", iterations);
+        f("blurSpread", blurSpread);
+    }
+};
+
+}  // namespace apex

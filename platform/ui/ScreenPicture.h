@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/core/Engine.h"
+#include "platform/core/Texture.h"
+
+namespace apex {
+
+// A picture on the screen, in a 1280 x 800 virtual screen stretched over the real one
+// (top-left origin). It can tell whether a screen point lies on it: the on-screen driving
+// buttons are these.
+class ScreenPicture : public Component {
+    APEX_COMPONENT(ScreenPicture)
+  public:
+    static constexpr float kVirtualWidth = 1280, kVirtualHeight = 800;
+
+    Texture* texture = nullptr;
+    Rect rect;  // virtual-screen units
+    Vec4 color{1, 1, 1, 1};
+    int depth = 0;  // larger draws on top
+
+    void Fields(FieldVisitor& f) override {
+        f("texture", texture);
+        f("rect", rect);
+        f("color", color);
+        f("depth", depth);
+    }
+
+    // Screen point in pixels with the origin at the bottom-left (as touches give it). A picture
+    // that is disabled or on an inactive object is not hit.
+    bool HitTest(const Vec2& screenPoint) const;
+    // Where it stands on the screen now, in pixels, top-left origin.
+    Rect ScreenRect() const;
+};
+
+}  // namespace apex
