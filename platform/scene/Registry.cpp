@@ -1,8 +1,10 @@
 #include "platform/scene/Registry.h"
 
 #include <fstream>
+
 #include <sstream>
 #include <stdexcept>
+#include "platform/scene/MeshFile.h"
 
 namespace apex {
 
@@ -24,10 +26,26 @@ AssetRegistry::AssetRegistry() {
         s << in.rdbuf();
         return std::make_unique<TextAsset>(name, s.str());
     });
+    AddLoader(".mesh", [](const std::string& name, const std::filesystem::path& file) {
+        return std::unique_ptr<Asset>(ReadMeshFile(name, file.string()));
+    });
 }
 
 void AssetRegistry::AddLoader(std::string ext, Loader loader) {
     loaders_[std::move(ext)] = std::move(loader);
+}
+
+std::string AssetRegistry::NameOf(const std::filesystem::path& file) {
+    const std::string n = file.filename().string();
+    return n.substr(0, n.find('.'));
+}
+
+const AssetRegistry::Loader* AssetRegistry::LoaderFor(const std::filesystem::path& file) const {
+    // "Hud.skin.json" is a ".skin.json" first, then a ".json".
+    const std::string n = file.filename().string();
+    for (size_t dot = n.find('.'); dot != std::string::npos; dot = n.find('.', dot + 1))
+        if (auto it = loaders_.find(n.substr(dot)); it != loaders_.end()) return &it->second;
+    return nullptr;
 }
 
 void AssetRegistry::Index(const std::filesystem::path& folder) {
@@ -35,11 +53,10 @@ void AssetRegistry::Index(const std::filesystem::path& folder) {
     if (!fs::is_directory(folder)) return;
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file() && loaders_.count(e.path().extension().string()))
-            files.push_back(e.path());
+        if (e.is_regular_file() && LoaderFor(e.path())) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-        const std::string name = f.stem().string();
+        const std::string name = NameOf(f);
         auto [it, fresh] = files_.emplace(name, f);
         if (!fresh && it->second != f)
             throw std::runtime_error("two assets are named \"" + name +
@@ -56,8 +73,7 @@ Asset* AssetRegistry::Find(std::string_view name) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
     auto f = files_.find(name);
     if (f == files_.end()) return nullptr;
-    auto loader = loaders_.find(f->second.extension().string());
-    std::unique_ptr<Asset> a = loader->second(std::string(name), f->second);
+    std::unique_ptr<Asset> a = (*LoaderFor(f->second))(std::string(name), f->second);
     if (!a) throw std::runtime_error("cannot load asset " + f->second.string());
     Asset* raw = a.get();
     loaded_[std::string(name)] = std::move(a);

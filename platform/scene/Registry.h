@@ -36,7 +36,10 @@ class AssetRegistry {
     using Loader = std::function<std::unique_ptr<Asset>(const std::string& name,
                                                         const std::filesystem::path& file)>;
     AssetRegistry();
-    void AddLoader(std::string extension, Loader loader);  // extension with its dot: ".txt"
+    // Extension with its dot: ".txt", or a double one: ".skin.json". The longest match wins.
+    void AddLoader(std::string extension, Loader loader);
+    // An asset's name: the file name up to its first dot ("Hud.skin.json" is "Hud").
+    static std::string NameOf(const std::filesystem::path& file);
     // Indexes every file with a known extension below `folder`. Two files of one name: error.
     void Index(const std::filesystem::path& folder);
     void Add(std::unique_ptr<Asset> asset);  // made in code (generated meshes, test assets)
@@ -44,6 +47,7 @@ class AssetRegistry {
     Asset* Find(std::string_view name);
 
   private:
+    const Loader* LoaderFor(const std::filesystem::path& file) const;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> loaded_;
     std::map<std::string, std::filesystem::path, std::less<>> files_;
     std::map<std::string, Loader> loaders_;
