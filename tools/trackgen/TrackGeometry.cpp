@@ -1,0 +1,161 @@
+#include "TrackGeometry.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace apex::track {
+
+namespace {
+
+Vec3 CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
+    const float t2 = t * t, t3 = t2 * t;
+    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+// The centre line as a dense closed polyline with distances along it.
+std::vector<TrackFrame> Resample(const std::vector<Vec3>& c, float step) {
+    const size_t n = c.size();
+    std::vector<Vec3> dense;
+    const int perSegment = 64;
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < perSegment; ++k)
+            dense.push_back(CatmullRom(c[(i + n - 1) % n], c[i], c[(i + 1) % n], c[(i + 2) % n],
+                                       float(k) / perSegment));
+    std::vector<float> at(dense.size() + 1, 0);
+    for (size_t i = 0; i < dense.size(); ++i)
+        at[i + 1] = at[i] + glm::length(dense[(i + 1) % dense.size()] - dense[i]);
+    const float total = at.back();
+    const int count = std::max(8, int(std::round(total / step)));
+    std::vector<TrackFrame> out;
+    size_t j = 0;
+    for (int i = 0; i < count; ++i) {
+        const float s = total * float(i) / float(count);
+        while (at[j + 1] < s) ++j;
+        const float f = (s - at[j]) / std::max(1e-6f, at[j + 1] - at[j]);
+        const Vec3 p = glm::mix(dense[j], dense[(j + 1) % dense.size()], f);
+        out.push_back({p, Vec3(0), Vec3(0), s});
+    }
+    for (int i = 0; i < count; ++i) {
+        const Vec3 d = out[(i + 1) % count].position - out[(i + count - 1) % count].position;
+        Vec3 fwd = glm::normalize(Vec3(d.x, 0, d.z));
+        out[i].forward = glm::normalize(d);
+        out[i].right = glm::normalize(glm::cross(Vec3(0, 1, 0), fwd));  // +x when facing +z
+    }
+    return out;
+}
+
+TrackFrame At(const std::vector<TrackFrame>& s, float length, float distance) {
+    distance = std::fmod(distance, length);
+    if (distance < 0) distance += length;
+    const float step = length / float(s.size());
+    const size_t i = size_t(distance / step) % s.size();
+    const size_t k = (i + 1) % s.size();
+    const float f = (distance - s[i].distance) / step;
+    TrackFrame t;
+    t.position = glm::mix(s[i].position, s[k].position, f);
+    t.forward = glm::normalize(glm::mix(s[i].forward, s[k].forward, f));
+    t.right = glm::normalize(glm::mix(s[i].right, s[k].right, f));
+    t.distance = distance;
+    return t;
+}
+
+void Quad(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+}  // namespace
+
+TrackGeometry BuildTrack(const TrackSpec& spec) {
+    if (spec.centre.size() < 4) throw std::invalid_argument(spec.name + ": needs 4 or more points");
+    if (spec.roadWidth <= 0 || spec.sampleStep <= 0 || spec.waypointSpacing <= 0 ||
+        spec.checkpoints < 2)
+        throw std::invalid_argument(spec.name + ": bad sizes");
+    TrackGeometry g;
+    g.samples = Resample(spec.centre, spec.sampleStep);
+    g.length = float(g.samples.size()) * (g.samples[1].distance - g.samples[0].distance);
+    const size_t n = g.samples.size();
+
+    // Road: five lines across, so the surface follows gentle height changes; uvs in metres.
+    const int across = 5;
+    for (const TrackFrame& f : g.samples)
+        for (int k = 0; k < across; ++k) {
+            const float u = float(k) / (across - 1) - 0.5f;
+            g.road.positions.push_back(f.position + f.right * (u * spec.roadWidth));
+            g.road.uvs.push_back({u * spec.roadWidth / 4, f.distance / 4});
+        }
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t a = uint32_t(i * across), b = uint32_t(((i + 1) % n) * across);
+        for (int k = 0; k + 1 < across; ++k) Quad(g.road, a + k, b + k, b + k + 1, a + k + 1);
+    }
+    g.road.ComputeNormals();
+
+    // Barriers: a wall each side, faces on both sides so nothing slips through from behind.
+    const float off = spec.roadWidth / 2 + spec.barrierOffset;
+    for (int side : {-1, 1})
+        for (const TrackFrame& f : g.samples) {
+            const Vec3 base = f.position + f.right * (float(side) * off) - Vec3(0, 0.3f, 0);
+            g.barriers.positions.push_back(base);
+            g.barriers.positions.push_back(base + Vec3(0, spec.barrierHeight + 0.3f, 0));
+            g.barriers.uvs.push_back({f.distance / 2, 0});
+            g.barriers.uvs.push_back({f.distance / 2, 1});
+        }
+    for (int side = 0; side < 2; ++side)
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t base = uint32_t(side * n * 2);
+            const uint32_t a = base + uint32_t(i * 2), b = base + uint32_t(((i + 1) % n) * 2);
+            Quad(g.barriers, a, b, b + 1, a + 1);
+            Quad(g.barriers, a, a + 1, b + 1, b);
+        }
+    g.barriers.ComputeNormals();
+
+    // Terrain: a grid just under the road, reaching past the track on every side.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const TrackFrame& f : g.samples) {
+        lo = glm::min(lo, f.position);
+        hi = glm::max(hi, f.position);
+    }
+    lo -= Vec3(spec.terrainMargin);
+    hi += Vec3(spec.terrainMargin);
+    const int cx = std::max(1, int((hi.x - lo.x) / spec.terrainCell));
+    const int cz = std::max(1, int((hi.z - lo.z) / spec.terrainCell));
+    for (int z = 0; z <= cz; ++z)
+        for (int x = 0; x <= cx; ++x) {
+            const Vec3 p(lo.x + (hi.x - lo.x) * float(x) / cx, lo.y + spec.terrainMargin - 0.05f,
+                         lo.z + (hi.z - lo.z) * float(z) / cz);
+            g.terrain.positions.push_back(p);
+            g.terrain.uvs.push_back({p.x / 8, p.z / 8});
+        }
+    for (int z = 0; z < cz; ++z)
+        for (int x = 0; x < cx; ++x) {
+            const uint32_t a = uint32_t(z * (cx + 1) + x);
+            const uint32_t c = a + uint32_t(cx + 1);
+            Quad(g.terrain, a, c, c + 1, a + 1);
+        }
+    g.terrain.ComputeNormals();
+
+    const int wp = std::max(4, int(std::round(g.length / spec.waypointSpacing)));
+    for (int i = 0; i < wp; ++i) g.waypoints.push_back(At(g.samples, g.length, g.length * i / wp));
+    for (int i = 0; i < spec.checkpoints; ++i)
+        g.checkpoints.push_back(At(g.samples, g.length, g.length * i / spec.checkpoints));
+    // Two by two behind the line, staggered like a real grid.
+    for (int i = 0; i < 4; ++i) {
+        TrackFrame f = At(g.samples, g.length, -8.0f - 7.0f * float(i));
+        f.position += f.right * ((i % 2 == 0 ? -1.0f : 1.0f) * spec.roadWidth * 0.2f);
+        g.grid.push_back(f);
+    }
+    return g;
+}
+
+TrackFrame Nearest(const TrackGeometry& g, const Vec3& p) {
+    size_t best = 0;
+    float bestD = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < g.samples.size(); ++i) {
+        const float d = glm::distance(g.samples[i].position, p);
+        if (d < bestD) bestD = d, best = i;
+    }
+    return g.samples[best];
+}
+
+}  // namespace apex::track

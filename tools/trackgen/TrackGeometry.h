@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Mesh.h"
+
+namespace apex::track {
+
+// A closed race track, described by the points its centre line passes through (x, z; y is the
+// height), going round in the order given. The start/finish line is at the first point.
+struct TrackSpec {
+    std::string name;
+    std::vector<Vec3> centre;    // at least 4 points
+    float roadWidth = 14;        ///< m
+    float sampleStep = 2;        ///< m between cross-sections of the road mesh
+    float waypointSpacing = 16;  ///< m along the centre line
+    int checkpoints = 8;         // volumes, entry 0 on the start line
+    float barrierOffset = 1.5f;  ///< m beyond the road edge
+    float barrierHeight = 1.2f;  ///< m
+    float terrainMargin = 80;    ///< m around the track
+    float terrainCell = 4;       ///< m
+};
+
+// A place on the centre line: where, which way is forward and right, how far from the start.
+struct TrackFrame {
+    Vec3 position;
+    Vec3 forward;
+    Vec3 right;
+    float distance;  ///< m from the start line along the centre line
+};
+
+struct TrackGeometry {
+    float length = 0;  ///< m, one lap
+    std::vector<TrackFrame> samples;
+    std::vector<TrackFrame> waypoints;
+    std::vector<TrackFrame> checkpoints;
+    std::vector<TrackFrame> grid;  // start slots behind the line, pole first
+    Mesh road{"Road"};
+    Mesh barriers{"Barriers"};
+    Mesh terrain{"Terrain"};
+};
+
+// Throws std::invalid_argument for a centre line that cannot make a track.
+TrackGeometry BuildTrack(const TrackSpec& spec);
+
+// Closest point of the centre line to p, as a frame (for tests and the bot).
+TrackFrame Nearest(const TrackGeometry& g, const Vec3& p);
+
+}  // namespace apex::track
