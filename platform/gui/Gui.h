@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,7 @@ struct GuiItem {
     const GuiStyle* style = nullptr;
     const Texture* texture = nullptr;
     ScaleMode scaleMode = ScaleMode::ScaleToFit;
+    Rect texCoords{0, 0, 1, 1};  // texture: the part shown, in 0..1 (ScaleAndCrop cuts it)
     bool alphaBlend = true;
     bool pressed = false;           // button: held down in this pass
     const Component* by = nullptr;  // the component whose pass drew it
@@ -77,7 +79,13 @@ struct GuiItem {
 class Gui : public Subsystem {
   public:
     static Gui& Of(Engine& e) { return *e.Get<Gui>(); }
-    static void Install(Engine& e);  // creates the engine's Gui, provides it and adds it
+    // A Gui provided to and added to `e`; destroying it takes it out of the engine again.
+    // Keep it in whatever owns the engine, declared after it.
+    static std::unique_ptr<Gui> Create(Engine& e);
+    // Creates the engine's Gui, provides it and adds it; a second call for the same engine does
+    // nothing. The Gui is kept in a table by engine and freed when another engine at the same
+    // address installs one, or at exit. Owners that can hold it should prefer Create.
+    static void Install(Engine& e);
 
     // The GUI matrix maps the rectangles given below to screen pixels.
     void SetMatrix(const Mat4& m);
@@ -110,6 +118,8 @@ class Gui : public Subsystem {
   public:
     Gui();
     ~Gui() override;
+    Gui(const Gui&) = delete;
+    Gui& operator=(const Gui&) = delete;
 };
 
 // Registers the GUI's content kinds with the asset registry: .png textures (stb_image),

@@ -4,6 +4,8 @@
 
 namespace apex {
 
+class ComponentRegistry;
+
 // A picture on the screen, in a 1280 x 800 virtual screen stretched over the real one
 // (top-left origin). It can tell whether a screen point lies on it: the on-screen driving
 // buttons are these.
@@ -30,5 +32,8 @@ class ScreenPicture : public Component {
     // Where it stands on the screen now, in pixels, top-left origin.
     Rect ScreenRect() const;
 };
+
+// The components of this folder that scenes can name.
+void RegisterUiComponents(ComponentRegistry& registry);
 
 }  // namespace apex

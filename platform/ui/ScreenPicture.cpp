@@ -1,0 +1,27 @@
+#include "platform/ui/ScreenPicture.h"
+
+#include "platform/input/Input.h"
+#include "platform/scene/Registry.h"
+
+namespace apex {
+
+Rect ScreenPicture::ScreenRect() const {
+    // With no input module there is no real screen: the virtual one stands in for it.
+    const InputState* in = engine().Get<InputState>();
+    const float sx = in ? float(in->screenWidth()) / kVirtualWidth : 1.0f;
+    const float sy = in ? float(in->screenHeight()) / kVirtualHeight : 1.0f;
+    return {rect.x * sx, rect.y * sy, rect.width * sx, rect.height * sy};
+}
+
+bool ScreenPicture::HitTest(const Vec2& screenPoint) const {
+    if (!isActiveAndEnabled()) return false;
+    const InputState* in = engine().Get<InputState>();
+    const float height = in ? float(in->screenHeight()) : kVirtualHeight;
+    return ScreenRect().Contains({screenPoint.x, height - screenPoint.y});
+}
+
+void RegisterUiComponents(ComponentRegistry& registry) {
+    registry.Add<ScreenPicture>();
+}
+
+}  // namespace apex

@@ -1,0 +1,291 @@
+// Makes the race tracks: meshes into content/tracks/NAME/ and the race scene
+// content/scenes/NAME.scene.json. Usage: trackgen CONTENTDIR
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "TrackGeometry.h"
+#include "platform/scene/MeshFile.h"
+
+using nlohmann::json;
+using namespace apex;
+using namespace apex::track;
+
+namespace {
+
+// Layers: the world, the bikes, the trigger volumes.
+constexpr int kBikeLayer = 8;
+constexpr int kTriggerLayer = 10;
+
+json V(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+json R(float x, float y, float w, float h) { return json::array({x, y, w, h}); }
+json Obj(const std::string& name) { return {{"object", name}}; }
+json Asset(const std::string& name) { return {{"asset", name}}; }
+json Comp(const std::string& type, json fields = json::object()) {
+    return {{"type", type}, {"fields", std::move(fields)}};
+}
+
+Vec3 EulerOf(const TrackFrame& f) {
+    const float yaw = std::atan2(f.forward.x, f.forward.z) * kRad2Deg;
+    return {0, WrapDegrees(yaw), 0};
+}
+
+// One physics wheel under the body and the mesh object that shows it.
+void Wheel(json& children, const std::string& name, float z) {
+    children.push_back({{"name", name},
+                        {"position", V({0, 0.62f, z})},
+                        {"components",
+                         {Comp("PhysicsWheel", {{"radius", 0.33f},
+                                                {"mass", 15},
+                                                {"suspensionDistance", 0.25f},
+                                                {"spring", 26000},
+                                                {"damper", 2600},
+                                                {"targetPosition", 0.5f},
+                                                {"forwardFriction.extremumSlip", 0.3f},
+                                                {"forwardFriction.extremumValue", 1.3f},
+                                                {"forwardFriction.asymptoteSlip", 0.8f},
+                                                {"forwardFriction.asymptoteValue", 0.9f},
+                                                {"sidewaysFriction.extremumSlip", 0.25f},
+                                                {"sidewaysFriction.extremumValue", 1.6f},
+                                                {"sidewaysFriction.asymptoteSlip", 0.6f},
+                                                {"sidewaysFriction.asymptoteValue", 1.1f}})}}});
+    children.push_back({{"name", name + "Mesh"}, {"position", V({0, 0.33f, z})}});
+}
+
+// A motorbike with its rider: a body on two wheels, roll held by a lock about its own forward
+// axis, the centre of mass low between the wheels.
+json Bike(const std::string& name, const std::string& tag, const TrackFrame& slot, json driver,
+          bool player) {
+    json children = json::array();
+    Wheel(children, "WheelF", 0.78f);
+    Wheel(children, "WheelR", -0.72f);
+    children.push_back({{"name", "CoM"}, {"position", V({0, 0.35f, 0})}});
+    children.push_back(
+        {{"name", "Rider"},
+         {"position", V({0, 0.9f, -0.15f})},
+         {"components", {Comp("Animation", {{"clips",
+                                             {Asset("Crash"), Asset("DriveLoop"), Asset("Victory")}},
+                                            {"clip", Asset("DriveLoop")}})}},
+         {"children",
+          {{{"name", "Torso"}, {"position", V({0, 0.3f, 0})}},
+           {{"name", "Head"}, {"position", V({0, 0.75f, 0.1f})}},
+           {{"name", "ArmL"}, {"position", V({-0.22f, 0.5f, 0.25f})}},
+           {{"name", "ArmR"}, {"position", V({0.22f, 0.5f, 0.25f})}}}}});
+    if (player)
+        children.push_back(
+            {{"name", "FrontTrigger"},
+             {"position", V({0, 0.75f, 1.2f})},
+             {"components",
+              {Comp("BoxCollider", {{"isTrigger", true}, {"size", V({0.4f, 0.35f, 0.3f})}}),
+               Comp("FrontTrigger")}}});
+
+    json comps = {
+        Comp("RigidBody", {{"mass", 140},
+                           {"drag", 0.12f},
+                           {"angularDrag", 3},
+                           {"interpolation", 1},
+                           {"constraints", 1 << 9}}),
+        Comp("BoxCollider", {{"size", V({0.45f, 0.55f, 1.05f})}, {"center", V({0, 0.9f, 0})}}),
+        Comp("AudioSource",
+             {{"clip", Asset("EngineLoop")}, {"loop", true}, {"volume", player ? 0.7f : 0.35f}}),
+    };
+    for (auto& c : driver) comps.push_back(c);
+    return {{"name", name},      {"tag", tag},          {"layer", kBikeLayer},
+            {"position", V(slot.position)}, {"rotation", V(EulerOf(slot))},
+            {"components", comps}, {"children", children}};
+}
+
+json WheelRefs() {
+    return {{"WheelF", Obj("WheelF")},
+            {"WheelR", Obj("WheelR")},
+            {"WFmesh", Obj("WheelFMesh")},
+            {"WRmesh", Obj("WheelRMesh")},
+            {"CoM", Obj("CoM")},
+            {"Anim", Obj("Rider")}};
+}
+
+// References to a bike's own parts name them by path, since every bike has a "WheelF".
+json PathRefs(const std::string& bike) {
+    json r = WheelRefs();
+    for (auto& [k, v] : r.items()) v["object"] = bike + "/" + v["object"].get<std::string>();
+    return r;
+}
+
+json PlayerBike(const TrackGeometry& g, int checkpoints) {
+    json moto = PathRefs("MotoPlayer");
+    moto.update({{"UpR", R(20, 150, 120, 56)},
+                 {"ResetStyle", Asset("HudReset")},
+                 {"myback", Obj("GUIButtons/Reverse")},
+                 {"myfarword", Obj("GUIButtons/Throttle")},
+                 {"myleft", Obj("GUIButtons/Left")},
+                 {"myright", Obj("GUIButtons/Right")},
+                 {"PauseTex", Asset("ButtonPause")},
+                 {"PauseR", R(605, 92, 70, 70)},
+                 {"Acts", {"Victory"}},
+                 {"Torque", 160},
+                 {"SteerAngle", 25}});
+    json checkpointsList = json::array();
+    for (int i = 0; i < checkpoints; ++i) checkpointsList.push_back(Obj("Checkpoint_" + std::to_string(i)));
+    json pos = {
+        {"Bikes", {Obj("MotoEnemy_A"), Obj("MotoEnemy_B"), Obj("MotoEnemy_C")}},
+        {"r1", R(20, 52, 240, 84)},
+        {"r2", R(1140, 142, 120, 40)},
+        {"r3", R(1020, 52, 240, 84)},
+        {"r4", R(560, 700, 160, 48)},
+        {"r5", R(490, 20, 300, 64)},
+        {"mySkin", Asset("Hud")},
+        {"Names", {"Ava Lindqvist", "", "Marco Bellini", "", "Kenji Sato"}},
+        {"PosTex", Asset("HudPositionPanel")},
+        {"PosR", R(20, 20, 240, 120)},
+        {"LapsTex", Asset("HudLapPanel")},
+        {"LapsR", R(1020, 20, 240, 120)},
+        {"Speedometer", Asset("HudSpeedometer")},
+        {"SMR", R(540, 560, 200, 200)},
+        {"SpeedTex", Asset("HudSpeedPanel")},
+        {"SpeedR", R(570, 700, 140, 52)},
+        {"PauseStyle", Asset("HudPause")},
+        {"PauseButtonR", R(605, 92, 70, 70)},
+        {"FinishTex", Asset("FinishBanner")},
+        {"FinishR", R(240, 300, 800, 200)},
+        {"StatsTex", Asset("ResultsPanel")},
+        {"PausedTex", Asset("PausedPanel")},
+        {"StatsR", R(320, 140, 640, 480)},
+        {"Pos1R", R(400, 230, 480, 60)},
+        {"Pos2R", R(400, 300, 480, 60)},
+        {"Pos3R", R(400, 370, 480, 60)},
+        {"Pos4R", R(400, 440, 480, 60)},
+        {"RestartR", R(380, 520, 240, 84)},
+        {"RestartStyle", Asset("HudRestart")},
+        {"ContinueR", R(660, 520, 240, 84)},
+        {"ContinueStyle", Asset("HudContinue")},
+        {"ResumeR", R(520, 250, 240, 84)},
+        {"ResumeStyle", Asset("HudResume")},
+        {"Restart2R", R(520, 350, 240, 84)},
+        {"Restart2Style", Asset("HudRestart")},
+        {"MainMenuR", R(520, 450, 240, 84)},
+        {"MainMenuStyle", Asset("HudMenu")},
+    };
+    json driver = {Comp("MotoBike_01", moto), Comp("myPosition", pos),
+                   Comp("CarCheckpoint", {{"checkPointArray", checkpointsList}})};
+    return Bike("MotoPlayer", "Player", g.grid[3], driver, true);
+}
+
+json EnemyBike(const std::string& name, const TrackFrame& slot) {
+    json ai = PathRefs(name);
+    ai.update({{"Torque", 150}});
+    return Bike(name, "Enemy", slot, {Comp("AI_Bike", ai), Comp("EnemyLapGet")}, false);
+}
+
+json Trigger(const std::string& name, const TrackFrame& f, float width, json comps) {
+    comps.insert(comps.begin(),
+                 Comp("BoxCollider", {{"isTrigger", true}, {"size", V({width, 6, 2})}, {"center", V({0, 3, 0})}}));
+    return {{"name", name}, {"layer", kTriggerLayer}, {"position", V(f.position)},
+            {"rotation", V(EulerOf(f))}, {"components", comps}};
+}
+
+json Scene(const TrackSpec& spec, const TrackGeometry& g) {
+    const std::string& n = spec.name;
+    json objects = json::array();
+    objects.push_back({{"name", "Main Camera"},
+                       {"tag", "MainCamera"},
+                       {"position", V(g.grid[3].position - g.grid[3].forward * 7.0f + Vec3(0, 3, 0))},
+                       {"rotation", V(EulerOf(g.grid[3]) + Vec3(12, 0, 0))},
+                       {"components",
+                        {Comp("Camera", {{"fieldOfView", 60}, {"farClip", 1500}}),
+                         Comp("AudioSource", {{"playOnAwake", false}}),
+                         Comp("PlayFX", {{"click", Asset("Click")}, {"buy", Asset("Buy")}, {"crash", Asset("Crash")}}),
+                         {{"type", "BlurEffect"}, {"enabled", false}}}}});
+    objects.push_back({{"name", "Road"}, {"tag", "Track"},
+                       {"components", {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Road")}, {"friction", 1.0f}})}}});
+    objects.push_back({{"name", "Barriers"}, {"tag", "Track"},
+                       {"components", {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Barriers")}, {"friction", 0.3f}})}}});
+    objects.push_back({{"name", "Terrain"},
+                       {"components", {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Terrain")}, {"friction", 0.8f}})}}});
+
+    json wps = json::array();
+    for (size_t i = 0; i < g.waypoints.size(); ++i) {
+        std::string name = std::to_string(i);
+        name = "WP_" + std::string(3 - std::min<size_t>(3, name.size()), '0') + name;
+        wps.push_back({{"name", name}, {"position", V(g.waypoints[i].position)},
+                       {"rotation", V(EulerOf(g.waypoints[i]))}});
+    }
+    objects.push_back({{"name", "Waypoints"}, {"children", wps}});
+
+    for (size_t i = 0; i < g.checkpoints.size(); ++i)
+        objects.push_back(Trigger("Checkpoint_" + std::to_string(i), g.checkpoints[i],
+                                  spec.roadWidth + 2 * spec.barrierOffset, {Comp("checkpoints")}));
+    objects.push_back(Trigger("EnemyLap", g.checkpoints[0], spec.roadWidth + 2 * spec.barrierOffset,
+                              {Comp("EnemyLap")}));
+
+    objects.push_back(PlayerBike(g, int(g.checkpoints.size())));
+    objects.push_back(EnemyBike("MotoEnemy_A", g.grid[0]));
+    objects.push_back(EnemyBike("MotoEnemy_B", g.grid[1]));
+    objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2]));
+
+    auto button = [](const std::string& name, const std::string& tex, json rect) {
+        return json{{"name", name},
+                    {"components", {Comp("ScreenPicture", {{"texture", Asset(tex)}, {"rect", rect}})}}};
+    };
+    objects.push_back({{"name", "GUIButtons"},
+                       {"children",
+                        {button("Left", "ButtonLeft", R(40, 620, 150, 150)),
+                         button("Right", "ButtonRight", R(210, 620, 150, 150)),
+                         button("Reverse", "ButtonReverse", R(920, 620, 150, 150)),
+                         button("Throttle", "ButtonThrottle", R(1090, 620, 150, 150))}}});
+    objects.push_back({{"name", "CountDown"},
+                       {"components",
+                        {Comp("AudioSource", {{"playOnAwake", false}}),
+                         Comp("CountDown", {{"countMax", 3},
+                                            {"r1", R(440, 230, 400, 200)},
+                                            {"mySkin", Asset("Hud")},
+                                            {"StartAudio", Asset("Countdown")}})}}});
+    objects.push_back({{"name", "AdMobManager"}, {"components", {Comp("AdMobManager")}}});
+    objects.push_back({{"name", "PlayServices"}, {"components", {Comp("PlayServices")}}});
+    return {{"objects", objects}};
+}
+
+std::vector<TrackSpec> Tracks() {
+    TrackSpec coast;  // a long oval with a chicane: fast and forgiving
+    coast.name = "Track1";
+    coast.centre = {{0, 0, 0},      {0, 0, 120},    {20, 0, 200},  {90, 0, 240},
+                    {170, 0, 215},  {200, 0, 140},  {185, 0, 80},  {215, 0, 20},
+                    {200, 0, -60},  {130, 0, -100}, {50, 0, -90},  {0, 0, -60}};
+    TrackSpec canyon;  // tighter bends, a hairpin at the far end
+    canyon.name = "Track2";
+    canyon.centre = {{0, 0, 0},       {0, 0, 140},     {30, 0, 210},   {100, 0, 230},
+                     {150, 0, 190},   {120, 0, 130},   {150, 0, 70},   {230, 0, 60},
+                     {260, 0, -10},   {210, 0, -80},   {110, 0, -90},  {30, 0, -70}};
+    return {coast, canyon};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: trackgen CONTENTDIR\n");
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path content = argv[1];
+    try {
+        for (const TrackSpec& spec : Tracks()) {
+            TrackGeometry g = BuildTrack(spec);
+            const fs::path dir = content / "tracks" / spec.name;
+            fs::create_directories(dir);
+            WriteMeshFile(g.road, (dir / (spec.name + "_Road.mesh")).string());
+            WriteMeshFile(g.barriers, (dir / (spec.name + "_Barriers.mesh")).string());
+            WriteMeshFile(g.terrain, (dir / (spec.name + "_Terrain.mesh")).string());
+            std::ofstream(content / "scenes" / (spec.name + ".scene.json")) << Scene(spec, g).dump(1) << "\n";
+            std::printf("%s: %.0f m a lap, %zu waypoints, %zu triangles\n", spec.name.c_str(), g.length,
+                        g.waypoints.size(),
+                        g.road.triangleCount() + g.barriers.triangleCount() + g.terrain.triangleCount());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trackgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
