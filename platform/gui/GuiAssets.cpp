@@ -143,10 +143,8 @@ std::unique_ptr<Asset> LoadSkin(AssetRegistry& assets, const fs::path& file) {
     const json j = ReadObject(file);
     CheckKeys(file, j, {"label", "button", "customStyles"});
     auto skin = std::make_unique<GuiSkin>(AssetRegistry::NameOf(file));
-    if (j.contains("label"))
-        skin->label = Resolve<GuiStyle>(assets, file, "label", j["label"]);
-    if (j.contains("button"))
-        skin->button = Resolve<GuiStyle>(assets, file, "button", j["button"]);
+    if (j.contains("label")) skin->label = Resolve<GuiStyle>(assets, file, "label", j["label"]);
+    if (j.contains("button")) skin->button = Resolve<GuiStyle>(assets, file, "button", j["button"]);
     if (j.contains("customStyles")) {
         const json& list = j["customStyles"];
         if (!list.is_array()) Fail(file, "\"customStyles\" must be a list of style names");

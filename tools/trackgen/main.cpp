@@ -20,10 +20,18 @@ namespace {
 constexpr int kBikeLayer = 8;
 constexpr int kTriggerLayer = 10;
 
-json V(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
-json R(float x, float y, float w, float h) { return json::array({x, y, w, h}); }
-json Obj(const std::string& name) { return {{"object", name}}; }
-json Asset(const std::string& name) { return {{"asset", name}}; }
+json V(const Vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
+json R(float x, float y, float w, float h) {
+    return json::array({x, y, w, h});
+}
+json Obj(const std::string& name) {
+    return {{"object", name}};
+}
+json Asset(const std::string& name) {
+    return {{"asset", name}};
+}
 json Comp(const std::string& type, json fields = json::object()) {
     return {{"type", type}, {"fields", std::move(fields)}};
 }
@@ -66,9 +74,9 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
     children.push_back(
         {{"name", "Rider"},
          {"position", V({0, 0.9f, -0.15f})},
-         {"components", {Comp("Animation", {{"clips",
-                                             {Asset("Crash"), Asset("DriveLoop"), Asset("Victory")}},
-                                            {"clip", Asset("DriveLoop")}})}},
+         {"components",
+          {Comp("Animation", {{"clips", {Asset("Crash"), Asset("DriveLoop"), Asset("Victory")}},
+                              {"clip", Asset("DriveLoop")}})}},
          {"children",
           {{{"name", "Torso"}, {"position", V({0, 0.3f, 0})}},
            {{"name", "Head"}, {"position", V({0, 0.75f, 0.1f})}},
@@ -93,18 +101,18 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
              {{"clip", Asset("EngineLoop")}, {"loop", true}, {"volume", player ? 0.7f : 0.35f}}),
     };
     for (auto& c : driver) comps.push_back(c);
-    return {{"name", name},      {"tag", tag},          {"layer", kBikeLayer},
-            {"position", V(slot.position)}, {"rotation", V(EulerOf(slot))},
-            {"components", comps}, {"children", children}};
+    return {{"name", name},
+            {"tag", tag},
+            {"layer", kBikeLayer},
+            {"position", V(slot.position)},
+            {"rotation", V(EulerOf(slot))},
+            {"components", comps},
+            {"children", children}};
 }
 
 json WheelRefs() {
-    return {{"WheelF", Obj("WheelF")},
-            {"WheelR", Obj("WheelR")},
-            {"WFmesh", Obj("WheelFMesh")},
-            {"WRmesh", Obj("WheelRMesh")},
-            {"CoM", Obj("CoM")},
-            {"Anim", Obj("Rider")}};
+    return {{"WheelF", Obj("WheelF")},     {"WheelR", Obj("WheelR")}, {"WFmesh", Obj("WheelFMesh")},
+            {"WRmesh", Obj("WheelRMesh")}, {"CoM", Obj("CoM")},       {"Anim", Obj("Rider")}};
 }
 
 // References to a bike's own parts name them by path, since every bike has a "WheelF".
@@ -128,7 +136,8 @@ json PlayerBike(const TrackGeometry& g, int checkpoints) {
                  {"Torque", 160},
                  {"SteerAngle", 25}});
     json checkpointsList = json::array();
-    for (int i = 0; i < checkpoints; ++i) checkpointsList.push_back(Obj("Checkpoint_" + std::to_string(i)));
+    for (int i = 0; i < checkpoints; ++i)
+        checkpointsList.push_back(Obj("Checkpoint_" + std::to_string(i)));
     json pos = {
         {"Bikes", {Obj("MotoEnemy_A"), Obj("MotoEnemy_B"), Obj("MotoEnemy_C")}},
         {"r1", R(20, 52, 240, 84)},
@@ -181,35 +190,50 @@ json EnemyBike(const std::string& name, const TrackFrame& slot) {
 
 json Trigger(const std::string& name, const TrackFrame& f, float width, json comps) {
     comps.insert(comps.begin(),
-                 Comp("BoxCollider", {{"isTrigger", true}, {"size", V({width, 6, 2})}, {"center", V({0, 3, 0})}}));
-    return {{"name", name}, {"layer", kTriggerLayer}, {"position", V(f.position)},
-            {"rotation", V(EulerOf(f))}, {"components", comps}};
+                 Comp("BoxCollider",
+                      {{"isTrigger", true}, {"size", V({width, 6, 2})}, {"center", V({0, 3, 0})}}));
+    return {{"name", name},
+            {"layer", kTriggerLayer},
+            {"position", V(f.position)},
+            {"rotation", V(EulerOf(f))},
+            {"components", comps}};
 }
 
 json Scene(const TrackSpec& spec, const TrackGeometry& g) {
     const std::string& n = spec.name;
     json objects = json::array();
-    objects.push_back({{"name", "Main Camera"},
-                       {"tag", "MainCamera"},
-                       {"position", V(g.grid[3].position - g.grid[3].forward * 7.0f + Vec3(0, 3, 0))},
-                       {"rotation", V(EulerOf(g.grid[3]) + Vec3(12, 0, 0))},
-                       {"components",
-                        {Comp("Camera", {{"fieldOfView", 60}, {"farClip", 1500}}),
-                         Comp("AudioSource", {{"playOnAwake", false}}),
-                         Comp("PlayFX", {{"click", Asset("Click")}, {"buy", Asset("Buy")}, {"crash", Asset("Crash")}}),
-                         {{"type", "BlurEffect"}, {"enabled", false}}}}});
-    objects.push_back({{"name", "Road"}, {"tag", "Track"},
-                       {"components", {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Road")}, {"friction", 1.0f}})}}});
-    objects.push_back({{"name", "Barriers"}, {"tag", "Track"},
-                       {"components", {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Barriers")}, {"friction", 0.3f}})}}});
-    objects.push_back({{"name", "Terrain"},
-                       {"components", {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Terrain")}, {"friction", 0.8f}})}}});
+    objects.push_back(
+        {{"name", "Main Camera"},
+         {"tag", "MainCamera"},
+         {"position", V(g.grid[3].position - g.grid[3].forward * 7.0f + Vec3(0, 3, 0))},
+         {"rotation", V(EulerOf(g.grid[3]) + Vec3(12, 0, 0))},
+         {"components",
+          {Comp("Camera", {{"fieldOfView", 60}, {"farClip", 1500}}),
+           Comp("AudioSource", {{"playOnAwake", false}}),
+           Comp("PlayFX",
+                {{"click", Asset("Click")}, {"buy", Asset("Buy")}, {"crash", Asset("Crash")}}),
+           {{"type", "BlurEffect"}, {"enabled", false}}}}});
+    objects.push_back(
+        {{"name", "Road"},
+         {"tag", "Track"},
+         {"components",
+          {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Road")}, {"friction", 1.0f}})}}});
+    objects.push_back(
+        {{"name", "Barriers"},
+         {"tag", "Track"},
+         {"components",
+          {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Barriers")}, {"friction", 0.3f}})}}});
+    objects.push_back(
+        {{"name", "Terrain"},
+         {"components",
+          {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Terrain")}, {"friction", 0.8f}})}}});
 
     json wps = json::array();
     for (size_t i = 0; i < g.waypoints.size(); ++i) {
         std::string name = std::to_string(i);
         name = "WP_" + std::string(3 - std::min<size_t>(3, name.size()), '0') + name;
-        wps.push_back({{"name", name}, {"position", V(g.waypoints[i].position)},
+        wps.push_back({{"name", name},
+                       {"position", V(g.waypoints[i].position)},
                        {"rotation", V(EulerOf(g.waypoints[i]))}});
     }
     objects.push_back({{"name", "Waypoints"}, {"children", wps}});
@@ -226,8 +250,9 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
     objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2]));
 
     auto button = [](const std::string& name, const std::string& tex, json rect) {
-        return json{{"name", name},
-                    {"components", {Comp("ScreenPicture", {{"texture", Asset(tex)}, {"rect", rect}})}}};
+        return json{
+            {"name", name},
+            {"components", {Comp("ScreenPicture", {{"texture", Asset(tex)}, {"rect", rect}})}}};
     };
     objects.push_back({{"name", "GUIButtons"},
                        {"children",
@@ -250,14 +275,14 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
 std::vector<TrackSpec> Tracks() {
     TrackSpec coast;  // a long oval with a chicane: fast and forgiving
     coast.name = "Track1";
-    coast.centre = {{0, 0, 0},      {0, 0, 120},    {20, 0, 200},  {90, 0, 240},
-                    {170, 0, 215},  {200, 0, 140},  {185, 0, 80},  {215, 0, 20},
-                    {200, 0, -60},  {130, 0, -100}, {50, 0, -90},  {0, 0, -60}};
+    coast.centre = {{0, 0, 0},     {0, 0, 120},    {20, 0, 200}, {90, 0, 240},
+                    {170, 0, 215}, {200, 0, 140},  {185, 0, 80}, {215, 0, 20},
+                    {200, 0, -60}, {130, 0, -100}, {50, 0, -90}, {0, 0, -60}};
     TrackSpec canyon;  // tighter bends, a hairpin at the far end
     canyon.name = "Track2";
-    canyon.centre = {{0, 0, 0},       {0, 0, 140},     {30, 0, 210},   {100, 0, 230},
-                     {150, 0, 190},   {120, 0, 130},   {150, 0, 70},   {230, 0, 60},
-                     {260, 0, -10},   {210, 0, -80},   {110, 0, -90},  {30, 0, -70}};
+    canyon.centre = {{0, 0, 0},     {0, 0, 140},   {30, 0, 210},  {100, 0, 230},
+                     {150, 0, 190}, {120, 0, 130}, {150, 0, 70},  {230, 0, 60},
+                     {260, 0, -10}, {210, 0, -80}, {110, 0, -90}, {30, 0, -70}};
     return {coast, canyon};
 }
 
@@ -278,10 +303,12 @@ int main(int argc, char** argv) {
             WriteMeshFile(g.road, (dir / (spec.name + "_Road.mesh")).string());
             WriteMeshFile(g.barriers, (dir / (spec.name + "_Barriers.mesh")).string());
             WriteMeshFile(g.terrain, (dir / (spec.name + "_Terrain.mesh")).string());
-            std::ofstream(content / "scenes" / (spec.name + ".scene.json")) << Scene(spec, g).dump(1) << "\n";
-            std::printf("%s: %.0f m a lap, %zu waypoints, %zu triangles\n", spec.name.c_str(), g.length,
-                        g.waypoints.size(),
-                        g.road.triangleCount() + g.barriers.triangleCount() + g.terrain.triangleCount());
+            std::ofstream(content / "scenes" / (spec.name + ".scene.json"))
+                << Scene(spec, g).dump(1) << "\n";
+            std::printf(
+                "%s: %.0f m a lap, %zu waypoints, %zu triangles\n", spec.name.c_str(), g.length,
+                g.waypoints.size(),
+                g.road.triangleCount() + g.barriers.triangleCount() + g.terrain.triangleCount());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "trackgen: %s\n", e.what());
