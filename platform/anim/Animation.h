@@ -1,14 +1,19 @@
 #pragma once
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 
 namespace apex {
 
 class AssetRegistry;
+class ComponentRegistry;
 
 // A clip: keyframed local transforms of named parts below the animated object, over `length`
 // seconds. Content file: NAME.clip.json
@@ -36,7 +41,8 @@ enum class QueueMode { CompleteOthers, PlayNow };
 
 // Plays clips by name on its object, the way a legacy animation player does: Play switches at
 // once, CrossFadeQueued waits for what plays now and then fades in. Clip time runs in scaled
-// game time, each clip at its own speed.
+// game time, each clip at its own speed. A non-looping clip stops at its end and leaves the
+// parts in its last pose; a looping one "completes" for the queue each time it wraps.
 class Animation : public Component {
     APEX_COMPONENT(Animation)
   public:
@@ -57,6 +63,10 @@ class Animation : public Component {
         float speed = 1;
         float weight = 0;
         bool enabled = false;
+        // Fade bookkeeping, the player's own.
+        float targetWeight = 0;
+        float fadeRate = 0;      ///< weight per second; 0: no fade under way
+        bool completed = false;  // reached its end (or wrapped) in the last step
         float length() const { return clip ? clip->length : 0; }
         float normalizedTime() const { return length() > 0 ? time / length() : 0; }
         void SetNormalizedTime(float t) { time = t * length(); }
@@ -72,6 +82,8 @@ class Animation : public Component {
     bool isPlaying() const;
     // nullptr when there is no clip of that name.
     State* operator[](std::string_view name);
+    // Poses the parts for the current states now, without waiting for the next frame.
+    void Sample();
 
     // Every Play/CrossFade asked of this player, in order, for tests: "Play Crash", ...
     const std::vector<std::string>& History() const { return history_; }
@@ -87,12 +99,22 @@ class Animation : public Component {
         float fade;
     };
     void Apply();
+    void Sync();
+    void Step(float dt);
+    bool Blocked() const;
+    void StartQueued();
+    void FadeOthers(const State* keep, float fade);
+    State* Ask(const char* verb, std::string_view name);
     std::map<std::string, State, std::less<>> states_;
     std::vector<Queued> queue_;
-    std::string current_;
     std::vector<std::string> history_;
+    std::set<std::string, std::less<>> warned_;  // missing part paths, said once each
 };
 
+// Reads a NAME.clip.json file; throws std::runtime_error naming the file and the fault.
+std::unique_ptr<AnimationClip> LoadAnimationClip(const std::string& name,
+                                                 const std::filesystem::path& file);
 void RegisterAnimAssets(AssetRegistry& assets);
+void RegisterAnimComponents(ComponentRegistry& components);
 
 }  // namespace apex

@@ -1,13 +1,19 @@
 #pragma once
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 
 namespace apex {
 
 class AssetRegistry;
+class AudioSystem;
+class ComponentRegistry;
+struct AudioVoice;
 
 // Sound samples: mono 16-bit PCM. Content files: .wav
 class AudioClip : public Asset {
@@ -15,13 +21,15 @@ class AudioClip : public Asset {
   public:
     AudioClip(std::string name, int sampleRate, std::vector<int16_t> samples)
         : Asset(std::move(name)), sampleRate(sampleRate), samples(std::move(samples)) {}
+    ~AudioClip() override;  // frees its buffers on every audio system still running
     int sampleRate;
     std::vector<int16_t> samples;
     float length() const { return sampleRate > 0 ? float(samples.size()) / sampleRate : 0; }
-    uint32_t alBuffer = 0;  // owned by the audio system
+    uint32_t alBuffer = 0;  // owned by the audio system that last played it; 0: none
 };
 
-// A sound emitter on an object.
+// A sound emitter on an object. Sounds are not placed in space: every source plays at full
+// volume whatever its position. Disabling the source stops it.
 class AudioSource : public Component {
     APEX_COMPONENT(AudioSource)
   public:
@@ -41,11 +49,13 @@ class AudioSource : public Component {
         f("playOnAwake", playOnAwake);
     }
 
-    void Play();
-    void Stop();
+    void Play();  // from the start, also after Pause
+    void Stop();  // the clip and this source's one-shots
     void Pause();
+    void UnPause();
     // Overlaps whatever plays; a new one does not cut an earlier one.
     void PlayOneShot(AudioClip* c, float volumeScale = 1);
+    // The clip or one of its one-shots is sounding; also while the global pause holds them.
     bool isPlaying() const;
 
   protected:
@@ -55,9 +65,10 @@ class AudioSource : public Component {
 
   private:
     friend class AudioSystem;
-    uint32_t alSource_ = 0;
-    bool playing_ = false;  // headless bookkeeping when there is no device
-    double startedAt_ = 0;
+    AudioSystem* Attach();
+    AudioSystem* system_ = nullptr;
+    AudioVoice* voice_ = nullptr;  // owned by the system
+    bool awoken_ = false;
 };
 
 // The engine's audio: OpenAL Soft on a real device, or on its loopback device (silent,
@@ -65,8 +76,11 @@ class AudioSource : public Component {
 class AudioSystem : public Subsystem {
   public:
     static AudioSystem& Of(Engine& e) { return *e.Get<AudioSystem>(); }
-    // headless: loopback device. Without any device the game runs silently and says so once.
-    static AudioSystem& Install(Engine& e, bool headless);
+    // Makes the engine's audio, provides it and adds it to the frame. The caller keeps it and
+    // destroys it before the engine; it leaves the engine as it goes.
+    // headless: loopback device. Without any device the game runs silently and says so once;
+    // `silent` asks for that without trying any device (a mute switch, tests).
+    static std::unique_ptr<AudioSystem> Create(Engine& e, bool headless, bool silent = false);
 
     void SetPaused(bool paused);  // the global audio pause
     bool paused() const;
@@ -82,19 +96,31 @@ class AudioSystem : public Subsystem {
         double time;  ///< s, unscaled
     };
     const std::vector<Played>& History() const;
-    bool hasDevice() const;
+    bool hasDevice() const;  // a sound card or the loopback device
+    bool loopback() const;
+    // The loudest sample of the mix rendered in the last frame, 0..1 (loopback only).
+    float outputPeak() const;
 
     void EndFrame(Engine&) override;  // pitch/volume/mute to the device; loopback rendering
 
-    AudioSystem();
     ~AudioSystem() override;
 
   private:
     friend class AudioSource;
+    friend class AudioClip;
+    AudioSystem(Engine& e, bool headless, bool silent);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
+// Reads a PCM16 .wav file (stereo is mixed down to mono); throws std::runtime_error naming the
+// file and the fault.
+std::unique_ptr<AudioClip> LoadWav(const std::string& name, const std::filesystem::path& file);
+// Writes mono PCM16; false when the file cannot be written.
+bool WriteWav(const std::filesystem::path& file, int sampleRate,
+              const std::vector<int16_t>& samples);
+
 void RegisterAudioAssets(AssetRegistry& assets);
+void RegisterAudioComponents(ComponentRegistry& components);
 
 }  // namespace apex

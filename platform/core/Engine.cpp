@@ -14,11 +14,20 @@ constexpr double kStepSlack = 1e-9;
 Engine::Engine() : scheduler_(time_, log_) {}
 
 Engine::~Engine() {
+    DestroyAllObjects();
+}
+
+void Engine::DestroyAllObjects() {
     scheduler_.StopEverything();
-    // Children go with their roots; free from the end so parents outlive children.
+    AbortBatch();
+    // Children go with their roots; the newest first.
     std::vector<GameObject*> roots = RootObjects();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(**it);
     objects_.clear();
+    components_.clear();
+    startQueue_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
 }
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {

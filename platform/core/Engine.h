@@ -85,6 +85,8 @@ class Engine {
     // Destroys at once every live object not kept across loads (scene unload); objects of an
     // open batch are left alone.
     void DestroySceneObjects();
+    // Destroys every object now, kept ones too (the end of a run, before its modules go).
+    void DestroyAllObjects();
     const std::vector<Subsystem*>& subsystems() const { return subsystems_; }
 
     // --- named messages, receiver required ---

@@ -57,27 +57,54 @@ void AssetRegistry::Index(const std::filesystem::path& folder) {
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         const std::string name = NameOf(f);
-        auto [it, fresh] = files_.emplace(name, f);
-        if (!fresh && it->second != f)
-            throw std::runtime_error("two assets are named \"" + name +
-                                     "\": " + it->second.string() + " and " + f.string());
+        const std::string ext = f.filename().string().substr(name.size());
+        auto [lo, hi] = files_.equal_range(name);
+        for (auto it = lo; it != hi; ++it) {
+            if (it->second == f) goto known;
+            if (it->second.filename().string().substr(name.size()) == ext)
+                throw std::runtime_error("two assets are named \"" + name + "\": " +
+                                         it->second.string() + " and " + f.string());
+        }
+        files_.emplace(name, f);
+    known:;
     }
 }
 
 void AssetRegistry::Add(std::unique_ptr<Asset> asset) {
     std::string name = asset->name();
-    loaded_[name] = std::move(asset);
+    loaded_.emplace(std::move(name), std::move(asset));
+}
+
+Asset* AssetRegistry::Load(const std::filesystem::path& file, std::string_view name) {
+    std::unique_ptr<Asset> a = (*LoaderFor(file))(std::string(name), file);
+    if (!a) throw std::runtime_error("cannot load asset " + file.string());
+    Asset* raw = a.get();
+    loaded_.emplace(std::string(name), std::move(a));
+    loadedFiles_.insert(file);
+    return raw;
 }
 
 Asset* AssetRegistry::Find(std::string_view name) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
     auto f = files_.find(name);
-    if (f == files_.end()) return nullptr;
-    std::unique_ptr<Asset> a = (*LoaderFor(f->second))(std::string(name), f->second);
-    if (!a) throw std::runtime_error("cannot load asset " + f->second.string());
-    Asset* raw = a.get();
-    loaded_[std::string(name)] = std::move(a);
-    return raw;
+    return f == files_.end() ? nullptr : Load(f->second, name);
+}
+
+Asset* AssetRegistry::Find(std::string_view name, const AssetType& type) {
+    auto [lo, hi] = loaded_.equal_range(name);
+    for (auto it = lo; it != hi; ++it)
+        if (type.accepts(it->second.get())) return it->second.get();
+    // Load the files of that name not loaded yet until one is of the kind asked for.
+    auto [flo, fhi] = files_.equal_range(name);
+    Asset* any = nullptr;
+    for (auto it = flo; it != fhi; ++it) {
+        if (loadedFiles_.count(it->second)) continue;
+        Asset* a = Load(it->second, name);
+        if (type.accepts(a)) return a;
+        any = a;
+    }
+    if (any) return any;  // the caller reports the wrong kind
+    return lo != hi ? lo->second.get() : nullptr;
 }
 
 }  // namespace apex

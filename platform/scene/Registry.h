@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,16 +41,25 @@ class AssetRegistry {
     void AddLoader(std::string extension, Loader loader);
     // An asset's name: the file name up to its first dot ("Hud.skin.json" is "Hud").
     static std::string NameOf(const std::filesystem::path& file);
-    // Indexes every file with a known extension below `folder`. Two files of one name: error.
+    // Indexes every file with a known extension below `folder`. Two files of one name and one
+    // extension are an error; a sound and a clip may share a name ("Crash").
     void Index(const std::filesystem::path& folder);
     void Add(std::unique_ptr<Asset> asset);  // made in code (generated meshes, test assets)
     // nullptr when no asset has that name; throws std::runtime_error when its file won't load.
     Asset* Find(std::string_view name);
+    // The asset of that name and kind, among several of one name.
+    Asset* Find(std::string_view name, const AssetType& type);
+    template <class T>
+    T* Find(std::string_view name) {
+        return static_cast<T*>(Find(name, AssetTypeOf<T>()));
+    }
 
   private:
     const Loader* LoaderFor(const std::filesystem::path& file) const;
-    std::map<std::string, std::unique_ptr<Asset>, std::less<>> loaded_;
-    std::map<std::string, std::filesystem::path, std::less<>> files_;
+    Asset* Load(const std::filesystem::path& file, std::string_view name);
+    std::multimap<std::string, std::unique_ptr<Asset>, std::less<>> loaded_;
+    std::multimap<std::string, std::filesystem::path, std::less<>> files_;
+    std::set<std::filesystem::path> loadedFiles_;
     std::map<std::string, Loader> loaders_;
 };
 

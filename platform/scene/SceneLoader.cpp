@@ -341,7 +341,7 @@ class FieldSetter : public FieldVisitor {
         const std::string name = j["asset"];
         Asset* a = nullptr;
         try {
-            a = b_.assets().Find(name);
+            a = b_.assets().Find(name, t);
         } catch (const std::exception& e) {
             b_.Fault(where_ + ": field \"" + n + "\"", e.what());
             return nullptr;

@@ -80,7 +80,15 @@ TEST(AssetRegistry, IndexesByNameAndPicksTheLongestExtension) {
     EXPECT_TRUE(skinLoaderRan);
     EXPECT_EQ(reg.Find("Nothing"), nullptr);
 
-    std::ofstream(dir.root / "Road.txt") << "clash";
+    // A sound and a clip may share a name; a typed look-up tells them apart.
+    std::ofstream(dir.root / "Road.txt") << "road notes";
+    AssetRegistry both;
+    both.Index(dir.root);
+    EXPECT_NE(both.Find<Mesh>("Road"), nullptr);
+    ASSERT_NE(both.Find<TextAsset>("Road"), nullptr);
+    EXPECT_EQ(both.Find<TextAsset>("Road")->text, "road notes");
+
+    std::ofstream(dir.root / "sub" / "Road.txt") << "clash";
     AssetRegistry again;
-    EXPECT_THROW(again.Index(dir.root), std::runtime_error) << "two assets named Road";
+    EXPECT_THROW(again.Index(dir.root), std::runtime_error) << "two text files named Road";
 }
