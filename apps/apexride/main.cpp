@@ -1,7 +1,10 @@
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "PlayerBot.h"
+#include "RaceReport.h"
 #include "game/Register.h"
 #include "platform/app/App.h"
 #include "platform/store/StoreCli.h"
@@ -14,6 +17,9 @@ int main(int argc, char** argv) {
         std::cout << apex::AppOptions::Usage();
         return 0;
     }
+    // The runner's own flags; the rest belong to the app.
+    bool bot = false;
+    std::erase_if(args, [&](const std::string& a) { return a == "--bot" ? (bot = true) : false; });
     apex::AppOptions options;
     try {
         options = apex::AppOptions::Parse(args);
@@ -23,5 +29,16 @@ int main(int argc, char** argv) {
     }
     apex::App app(options);
     RegisterGameComponents(app.components());
-    return app.Run(std::cout, std::cerr);
+    std::unique_ptr<PlayerBot> player;
+    if (bot) {
+        player = std::make_unique<PlayerBot>(app.input());
+        app.engine().AddSubsystem(player.get());
+    }
+    RaceReport race;
+    app.engine().AddSubsystem(&race);
+    app.AddReportSection("race", [&] { return race.Report(app.engine()); });
+    const int status = app.Run(std::cout, std::cerr);
+    app.engine().RemoveSubsystem(&race);
+    if (player) app.engine().RemoveSubsystem(player.get());
+    return status;
 }

@@ -1,4 +1,7 @@
 #include "game/Register.h"
+#include "game/ai/AI_Bike.h"
 #include "platform/scene/Registry.h"
 
-void RegisterAi(apex::ComponentRegistry&) {}
+void RegisterAi(apex::ComponentRegistry& r) {
+    r.Add<AI_Bike>();
+}

@@ -1,4 +1,27 @@
 #include "game/Register.h"
+#include "game/race/BikeIndex.h"
+#include "game/race/CarCheckpoint.h"
+#include "game/race/CountDown.h"
+#include "game/race/EnemyLap.h"
+#include "game/race/EnemyLapGet.h"
+#include "game/race/FrontTrigger.h"
+#include "game/race/PlayerIndex.h"
+#include "game/race/TriggerSpeed.h"
+#include "game/race/backTrigger.h"
+#include "game/race/checkpoints.h"
+#include "game/race/myPosition.h"
 #include "platform/scene/Registry.h"
 
-void RegisterRace(apex::ComponentRegistry&) {}
+void RegisterRace(apex::ComponentRegistry& r) {
+    r.Add<myPosition>();
+    r.Add<CarCheckpoint>();
+    r.Add<checkpoints>();
+    r.Add<EnemyLap>();
+    r.Add<EnemyLapGet>();
+    r.Add<CountDown>();
+    r.Add<FrontTrigger>();
+    r.Add<backTrigger>();
+    r.Add<TriggerSpeed>();
+    r.Add<BikeIndex>();
+    r.Add<PlayerIndex>();
+}

@@ -9,15 +9,21 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/anim/Animation.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/StateHash.h"
+#include "platform/gui/Gui.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/ScreenPicture.h"
 
 namespace apex {
 
 // Feeds the scripted input (if any) into the input state at the start of every frame.
 class App::InputFeed : public Subsystem {
   public:
-    InputFeed(InputState& state, std::optional<ScriptedInput> script)
-        : state_(state), script_(std::move(script)) {}
+    explicit InputFeed(InputState& state) : state_(state) {}
+    void SetScript(ScriptedInput script) { script_ = std::move(script); }
     void BeginFrame(Engine& e) override {
         state_.BeginFrame();
         // A hair of slack: sums of 1/60 s fall just short of events timed on a frame.
@@ -96,15 +102,36 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {
-    scenes_ = std::make_unique<SceneManager>(engine_, components_, assets_, options_.content);
     engine_.Provide<InputState>(&input_);
+    // Physics first: a frame's steps run before anything else reads the bodies.
+    physics_ = PhysicsWorld::Install(engine_);
+    // Input is read before anything else of a frame; what the game adds later sees it.
+    feed_ = std::make_unique<InputFeed>(input_);
+    engine_.AddSubsystem(feed_.get());
+    gui_ = Gui::Create(engine_);
+    scenes_ = std::make_unique<SceneManager>(engine_, components_, assets_, options_.content);
+
+    components_.Add<RigidBody>();
+    components_.Add<BoxCollider>();
+    components_.Add<SphereCollider>();
+    components_.Add<CapsuleCollider>();
+    components_.Add<MeshCollider>();
+    components_.Add<PhysicsWheel>();
+    components_.Add<Camera>();
+    components_.Add<BlurEffect>();
+    RegisterUiComponents(components_);
+    RegisterAnimComponents(components_);
+    RegisterAudioComponents(components_);
+    RegisterGuiAssets(assets_);
+    RegisterAnimAssets(assets_);
+    RegisterAudioAssets(assets_);
     engine_.random().Seed(options_.seed);
     input_.SetScreenSize(options_.screenWidth, options_.screenHeight);
 }
 
 App::~App() {
     // Objects go before the modules their components use.
-    engine_.DestroySceneObjects();
+    engine_.DestroyAllObjects();
     if (feed_) engine_.RemoveSubsystem(feed_.get());
 }
 
@@ -120,10 +147,8 @@ void App::Open() {
     store_->SetErrorSink([this](const std::string& m) { engine_.log().Error(m); });
     engine_.Provide<SavedStore>(store_.get());
 
-    std::optional<ScriptedInput> script;
-    if (!options_.input.empty()) script = ScriptedInput::FromFile(options_.input);
-    feed_ = std::make_unique<InputFeed>(input_, std::move(script));
-    engine_.AddSubsystem(feed_.get());
+    if (!options_.input.empty()) feed_->SetScript(ScriptedInput::FromFile(options_.input));
+    audio_ = AudioSystem::Create(engine_, options_.headless);
 
     assets_.Index(options_.content);
     scenes_->LoadBuildList();

@@ -15,6 +15,12 @@
 #include "platform/store/SavedStore.h"
 
 namespace apex {
+class AudioSystem;
+class Gui;
+class PhysicsWorld;
+}  // namespace apex
+
+namespace apex {
 
 // What the command line asks of a run.
 struct AppOptions {
@@ -76,6 +82,9 @@ class App {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SavedStore> store_;
     std::unique_ptr<InputFeed> feed_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Gui> gui_;
+    std::unique_ptr<AudioSystem> audio_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections_;
     double wallSeconds_ = 0;
 };

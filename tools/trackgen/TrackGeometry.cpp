@@ -76,6 +76,16 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
     g.samples = Resample(spec.centre, spec.sampleStep);
     g.length = float(g.samples.size()) * (g.samples[1].distance - g.samples[0].distance);
     const size_t n = g.samples.size();
+    g.minRadius = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < n; ++i) {  // circle through points 6 m either side
+        const size_t k = std::max<size_t>(1, size_t(6 / spec.sampleStep));
+        const Vec3 a = g.samples[(i + n - k) % n].position, b = g.samples[i].position,
+                   c = g.samples[(i + k) % n].position;
+        const float area = std::abs(glm::cross(b - a, c - a).y) / 2;
+        if (area > 1e-4f)
+            g.minRadius = std::min(g.minRadius, glm::distance(a, b) * glm::distance(b, c) *
+                                                    glm::distance(c, a) / (4 * area));
+    }
 
     // Road: five lines across, so the surface follows gentle height changes; uvs in metres.
     const int across = 5;

@@ -30,7 +30,8 @@ struct TrackFrame {
 };
 
 struct TrackGeometry {
-    float length = 0;  ///< m, one lap
+    float length = 0;     ///< m, one lap
+    float minRadius = 0;  ///< m, the tightest bend
     std::vector<TrackFrame> samples;
     std::vector<TrackFrame> waypoints;
     std::vector<TrackFrame> checkpoints;

@@ -1,5 +1,6 @@
 // Makes the race tracks: meshes into content/tracks/NAME/ and the race scene
 // content/scenes/NAME.scene.json. Usage: trackgen CONTENTDIR
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ Vec3 EulerOf(const TrackFrame& f) {
 // One physics wheel under the body and the mesh object that shows it.
 void Wheel(json& children, const std::string& name, float z) {
     children.push_back({{"name", name},
-                        {"position", V({0, 0.62f, z})},
+                        {"position", V({0, 0.45f, z})},
                         {"components",
                          {Comp("PhysicsWheel", {{"radius", 0.33f},
                                                 {"mass", 15},
@@ -57,9 +58,9 @@ void Wheel(json& children, const std::string& name, float z) {
                                                 {"forwardFriction.asymptoteSlip", 0.8f},
                                                 {"forwardFriction.asymptoteValue", 0.9f},
                                                 {"sidewaysFriction.extremumSlip", 0.25f},
-                                                {"sidewaysFriction.extremumValue", 1.6f},
+                                                {"sidewaysFriction.extremumValue", 2.0f},
                                                 {"sidewaysFriction.asymptoteSlip", 0.6f},
-                                                {"sidewaysFriction.asymptoteValue", 1.1f}})}}});
+                                                {"sidewaysFriction.asymptoteValue", 1.4f}})}}});
     children.push_back({{"name", name + "Mesh"}, {"position", V({0, 0.33f, z})}});
 }
 
@@ -96,7 +97,7 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
                            {"angularDrag", 3},
                            {"interpolation", 1},
                            {"constraints", 1 << 9}}),
-        Comp("BoxCollider", {{"size", V({0.45f, 0.55f, 1.05f})}, {"center", V({0, 0.9f, 0})}}),
+        Comp("BoxCollider", {{"size", V({0.45f, 0.55f, 1.05f})}, {"center", V({0, 0.75f, 0})}}),
         Comp("AudioSource",
              {{"clip", Asset("EngineLoop")}, {"loop", true}, {"volume", player ? 0.7f : 0.35f}}),
     };
@@ -133,7 +134,7 @@ json PlayerBike(const TrackGeometry& g, int checkpoints) {
                  {"PauseTex", Asset("ButtonPause")},
                  {"PauseR", R(605, 92, 70, 70)},
                  {"Acts", {"Victory"}},
-                 {"Torque", 160},
+                 {"Torque", 240},
                  {"SteerAngle", 25}});
     json checkpointsList = json::array();
     for (int i = 0; i < checkpoints; ++i)
@@ -184,7 +185,7 @@ json PlayerBike(const TrackGeometry& g, int checkpoints) {
 
 json EnemyBike(const std::string& name, const TrackFrame& slot) {
     json ai = PathRefs(name);
-    ai.update({{"Torque", 150}});
+    ai.update({{"Torque", 240}});
     return Bike(name, "Enemy", slot, {Comp("AI_Bike", ai), Comp("EnemyLapGet")}, false);
 }
 
@@ -272,17 +273,32 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
     return {{"objects", objects}};
 }
 
+// Points along a closed curve given by f(t), t from 0 to 2 pi.
+template <class F>
+std::vector<Vec3> Curve(F f, int points = 40) {
+    std::vector<Vec3> out;
+    for (int i = 0; i < points; ++i) {
+        const Vec2 p = f(6.2831853f * float(i) / float(points));
+        out.push_back({p.x, 0, p.y});
+    }
+    return out;
+}
+
+// Bends wide enough to take at speed; the generator reports each track's tightest one.
 std::vector<TrackSpec> Tracks() {
-    TrackSpec coast;  // a long oval with a chicane: fast and forgiving
+    TrackSpec coast;  // a rounded rectangle: two long straights, four sweeping bends
     coast.name = "Track1";
-    coast.centre = {{0, 0, 0},     {0, 0, 120},    {20, 0, 200}, {90, 0, 240},
-                    {170, 0, 215}, {200, 0, 140},  {185, 0, 80}, {215, 0, 20},
-                    {200, 0, -60}, {130, 0, -100}, {50, 0, -90}, {0, 0, -60}};
-    TrackSpec canyon;  // tighter bends, a hairpin at the far end
+    coast.centre = Curve([](float t) {
+        const float c = std::cos(t), s = std::sin(t), e = 2 / 2.6f;
+        return Vec2(180 * std::copysign(std::pow(std::abs(c), e), c),
+                    110 * std::copysign(std::pow(std::abs(s), e), s));
+    });
+    TrackSpec canyon;  // an egg: a fast wide end and a tighter one
     canyon.name = "Track2";
-    canyon.centre = {{0, 0, 0},     {0, 0, 140},   {30, 0, 210},  {100, 0, 230},
-                     {150, 0, 190}, {120, 0, 130}, {150, 0, 70},  {230, 0, 60},
-                     {260, 0, -10}, {210, 0, -80}, {110, 0, -90}, {30, 0, -70}};
+    canyon.centre = Curve([](float t) {
+        return Vec2(150 * std::cos(t) + 20 * std::cos(2 * t),
+                    110 * std::sin(t) + 15 * std::sin(2 * t));
+    });
     return {coast, canyon};
 }
 
@@ -306,8 +322,8 @@ int main(int argc, char** argv) {
             std::ofstream(content / "scenes" / (spec.name + ".scene.json"))
                 << Scene(spec, g).dump(1) << "\n";
             std::printf(
-                "%s: %.0f m a lap, %zu waypoints, %zu triangles\n", spec.name.c_str(), g.length,
-                g.waypoints.size(),
+                "%s: %.0f m a lap, tightest bend %.0f m, %zu waypoints, %zu triangles\n",
+                spec.name.c_str(), g.length, g.minRadius, g.waypoints.size(),
                 g.road.triangleCount() + g.barriers.triangleCount() + g.terrain.triangleCount());
         }
     } catch (const std::exception& e) {

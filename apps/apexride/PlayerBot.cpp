@@ -1,0 +1,99 @@
+#include "PlayerBot.h"
+
+#include <cmath>
+
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/ScreenPicture.h"
+
+using namespace apex;
+
+namespace {
+constexpr float kSteerOn = 0.10f;   // rad off the aim before a thumb goes on a steering button
+constexpr float kSteerOff = 0.04f;  // and back within this before it comes off
+constexpr float kLookAhead = 24;    ///< m; aims at the first waypoint at least this far ahead
+}  // namespace
+
+void PlayerBot::SceneLoaded(Engine& e) {
+    waypoints_.clear();
+    next_ = 0;
+    throttle_.down = steer_.down = false;
+    steering_ = Steer::None;
+    if (GameObject* c = e.Find("Waypoints"))
+        for (Transform* t : c->transform().children()) waypoints_.push_back(t);
+}
+
+Vec2 PlayerBot::CentreOf(const GameObject* button) const {
+    const auto* p = button ? button->GetComponent<ScreenPicture>() : nullptr;
+    if (!p) return {-1, -1};
+    const Rect r = p->ScreenRect();  // top-left origin; touches count from the bottom
+    return {r.x + r.width * 0.5f, float(input_.screenHeight()) - (r.y + r.height * 0.5f)};
+}
+
+void PlayerBot::Place(Thumb& t, const GameObject* button) {
+    const Vec2 at = CentreOf(button);
+    if (at.x < 0) return;
+    if (t.down && glm::distance(t.at, at) < 1) return;  // resting already
+    if (t.down) {
+        // A thumb slides over, then rests: the game only reads resting fingers.
+        input_.TouchMove(t.id, at);
+    } else {
+        input_.TouchBegin(t.id, at);
+    }
+    t.down = true;
+    t.at = at;
+}
+
+void PlayerBot::Lift(Thumb& t) {
+    if (!t.down) return;
+    input_.TouchEnd(t.id);
+    t.down = false;
+}
+
+void PlayerBot::BeginFrame(Engine& e) {
+    GameObject* bike = e.Find("MotoPlayer");
+    GameObject* buttons = e.Find("GUIButtons");
+    if (!bike || !buttons || waypoints_.empty()) return;
+    const Transform& bt = bike->transform();
+    const Vec3 pos = bt.position();
+
+    // Follow the waypoints in order; skip those already behind or close.
+    for (int guard = 0; guard < int(waypoints_.size()); ++guard) {
+        const Vec3 to = waypoints_[next_]->position() - pos;
+        const float ahead = glm::dot(to, bt.forward());
+        if (glm::length(Vec3(to.x, 0, to.z)) > kLookAhead && ahead > 0) break;
+        next_ = (next_ + 1) % waypoints_.size();
+    }
+    const Vec3 local = bt.InverseTransformPoint(waypoints_[next_]->position());
+    const float angle = std::atan2(local.x, local.z);  // + is to the right
+    const auto* body = bike->GetComponent<RigidBody>();
+    const float speed = body ? glm::length(body->velocity()) : 0;
+
+    // Ease off for a sharp bend at speed, like a rider would.
+    if (std::abs(angle) > 0.6f && speed > 14)
+        Lift(throttle_);
+    else
+        Place(throttle_, buttons->transform().Find("Throttle")
+                             ? &buttons->transform().Find("Throttle")->gameObject()
+                             : nullptr);
+
+    if (holdFrames_ > 0) {
+        --holdFrames_;
+        return;
+    }
+    Steer want = steering_;
+    if (angle > kSteerOn)
+        want = Steer::Right;
+    else if (angle < -kSteerOn)
+        want = Steer::Left;
+    else if (std::abs(angle) < kSteerOff)
+        want = Steer::None;
+    if (want == steering_) return;
+    steering_ = want;
+    holdFrames_ = 4;
+    if (want == Steer::None) {
+        Lift(steer_);
+    } else {
+        Transform* b = buttons->transform().Find(want == Steer::Left ? "Left" : "Right");
+        Place(steer_, b ? &b->gameObject() : nullptr);
+    }
+}

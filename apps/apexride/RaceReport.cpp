@@ -1,0 +1,105 @@
+#include "RaceReport.h"
+
+#include "game/ai/AI_Bike.h"
+#include "game/frontend/AdMobManager.h"
+#include "game/frontend/PlayServices.h"
+#include "game/player/MotoBike_01.h"
+#include "game/race/CarCheckpoint.h"
+#include "game/race/EnemyLapGet.h"
+#include "game/race/myPosition.h"
+#include "platform/store/SavedStore.h"
+
+using namespace apex;
+using json = nlohmann::json;
+
+namespace {
+const char* const kBikes[] = {"MotoPlayer", "MotoEnemy_A", "MotoEnemy_B", "MotoEnemy_C"};
+// A jump further than this in one frame is the game putting a bike back on the track.
+constexpr float kTeleport = 6;  ///< m
+constexpr int kLaps = 4;
+
+int WaypointsOf(GameObject& o) {
+    if (auto* p = o.GetComponent<MotoBike_01>()) return p->myWayPoint;
+    if (auto* a = o.GetComponent<AI_Bike>()) return a->myWayPoint;
+    return 0;
+}
+
+int LapsOf(GameObject& o) {
+    // The first crossing of the line after the start counts as lap 1: completed laps lag by one.
+    if (o.GetComponent<MotoBike_01>()) return std::max(0, CarCheckpoint::currentLap - 1);
+    if (auto* l = o.GetComponent<EnemyLapGet>()) return std::max(0, l->mylaps - 1);
+    return 0;
+}
+}  // namespace
+
+void RaceReport::SceneLoaded(Engine& e) {
+    bikes_.clear();
+    active_ = e.Find("MotoPlayer") && e.FindObjectOfType<myPosition>();
+    if (auto* s = e.Get<apex::SavedStore>()) {
+        xpAtStart_ = s->GetInt("XP");
+        creditsAtStart_ = s->GetInt("Credits");
+    }
+    for (const char* n : kBikes)
+        if (GameObject* o = e.Find(n))
+            bikes_[n] = Bike{n, 0, e.time().timeSinceLevelLoad(), 0, o->transform().position()};
+}
+
+void RaceReport::EndFrame(Engine& e) {
+    if (!active_) return;
+    const double t = e.time().timeSinceLevelLoad();
+    for (auto& [name, b] : bikes_) {
+        GameObject* o = e.Find(name);
+        if (!o) continue;
+        const int w = WaypointsOf(*o);
+        const Vec3 p = o->transform().position();
+        // The countdown and a put-back restart the stretch rather than count against it.
+        if (w != b.waypoints || t < raceStart_ || glm::distance(p, b.lastPos) > kTeleport)
+            b.lastWaypointAt = std::max(t, raceStart_);
+        b.waypoints = w;
+        b.lastPos = p;
+        if (!myPosition::isDone || !o->GetComponent<MotoBike_01>())
+            b.longestGap = std::max(b.longestGap, t - b.lastWaypointAt);
+        b.laps = LapsOf(*o);
+    }
+}
+
+json RaceReport::Report(Engine& e) const {
+    json r;
+    auto* pos = e.FindObjectOfType<myPosition>();
+    if (!active_ || !pos) return r;
+    r["finished"] = pos->FinishDone;
+    r["position"] = pos->Position;
+    r["lap"] = pos->myLap;
+    r["checkpoint"] = pos->myCheckpoints;
+    r["waypoints"] = pos->myBikeDist;
+    r["time_ms"] = pos->TimeMiliSec;
+    r["clock"] = pos->timeCounter;
+    json bikes = json::array();
+    for (const char* n : kBikes) {
+        auto it = bikes_.find(n);
+        if (it == bikes_.end()) continue;
+        const Bike& b = it->second;
+        bikes.push_back({{"name", b.name},
+                         {"waypoints", b.waypoints},
+                         {"laps", b.laps},
+                         {"laps_done_s", b.lapsDoneAt},
+                         {"longest_gap_s", b.longestGap}});
+    }
+    r["bikes"] = bikes;
+    if (auto* s = e.Get<apex::SavedStore>())
+        r["prizes"] = {{"xp", s->GetInt("XP") - xpAtStart_},
+                       {"credits", s->GetInt("Credits") - creditsAtStart_}};
+    json ps = json::array(), ads = json::array();
+    if (GameObject* o = e.Find("PlayServices"))
+        if (auto* p = o->GetComponent<PlayServices>())
+            for (const auto& m : p->received)
+                ps.push_back(m.message == "SubmitScores"
+                                 ? json{{"message", m.message}, {"score", m.score}}
+                                 : json{{"message", m.message}});
+    if (GameObject* o = e.Find("AdMobManager"))
+        if (auto* a = o->GetComponent<AdMobManager>())
+            for (const auto& m : a->received) ads.push_back(m);
+    r["play_services"] = ps;
+    r["ad_mob_manager"] = ads;
+    return r;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+// Watches a race of the immediate-mode kind and sums it up for the run's report: the player's
+// standing and clock, each bike's progress and its longest stretch without a waypoint, the
+// prizes paid and what reached the plug-in stand-ins.
+class RaceReport : public apex::Subsystem {
+  public:
+    void SceneLoaded(apex::Engine& e) override;
+    void EndFrame(apex::Engine& e) override;
+    nlohmann::json Report(apex::Engine& e) const;
+    bool active() const { return active_; }
+
+  private:
+    struct Bike {
+        std::string name;
+        int waypoints = 0;
+        double lastWaypointAt = 0;  ///< s, scaled game time
+        double longestGap = 0;      ///< s
+        apex::Vec3 lastPos{0};
+        int laps = 0;
+        double lapsDoneAt = -1;  ///< s, when the fourth lap was completed
+    };
+    bool active_ = false;
+    double raceStart_ = 4;  ///< s after the scene loads: the countdown
+    int xpAtStart_ = 0, creditsAtStart_ = 0;
+    std::map<std::string, Bike> bikes_;
+};

@@ -1,0 +1,136 @@
+#include "game/ai/AI_Bike.h"
+
+#include "game/common/Waypoints.h"
+#include "game/player/BikeParts.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/PhysicsWorld.h"
+
+using namespace apex;
+
+namespace {
+
+constexpr float kSwitchDistance = 10;  ///< m, in the bike's frame
+constexpr float kRollTorque = 100;
+constexpr double kRecoveryWait = 1.5;  ///< s of game time
+
+}  // namespace
+
+void AI_Bike::Fields(FieldVisitor& f) {
+    f("mototrInput", mototrInput);
+    f("SteerInput", SteerInput);
+    f("waypointContainer", waypointContainer);
+    f("waypoints", waypoints);
+    f("currentWaypoint", currentWaypoint);
+    f("wayPoint", wayPoint);
+    f("Anim", Anim);
+    f("CoM", CoM);
+    f("CurSpeed", CurSpeed);
+    f("MaxSpeed", MaxSpeed);
+    f("MinSpeed", MinSpeed);
+    f("Torque", Torque);
+    f("MaxTorque", MaxTorque);
+    f("WheelF", WheelF);
+    f("WheelR", WheelR);
+    f("WFmesh", WFmesh);
+    f("WRmesh", WRmesh);
+    f("SteerAngle", SteerAngle);
+    f("RotVal1", RotVal1);
+    f("RotVal2", RotVal2);
+    f("myWayPoint", myWayPoint);
+    f("AILap", AILap);
+    f("backtrigger", backtrigger);
+    f("stop", stop);
+}
+
+RigidBody* AI_Bike::Body() const {
+    return gameObject().GetComponent<RigidBody>();
+}
+
+void AI_Bike::OnStart() {
+    waypointContainer = engine().Find("Waypoints");
+    GetWaypoints();
+    if (RigidBody* body = Body()) {
+        if (CoM) body->SetCenterOfMass(CoM->localPosition());
+        body->interpolation = RigidbodyInterpolation::Interpolate;
+    }
+}
+
+void AI_Bike::GetWaypoints() {
+    waypoints =
+        waypointContainer ? BuildWaypointList(*waypointContainer) : std::vector<Transform*>{};
+}
+
+void AI_Bike::NavigateTowardsWaypoint() {
+    // Without waypoints the bike keeps the inputs it has.
+    if (waypoints.empty()) return;
+    if (currentWaypoint < 0 || currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
+    const bike::WaypointView view = bike::LookAtWaypoint(transform(), *waypoints[currentWaypoint]);
+    wayPoint = bike::LastPassed(waypoints, currentWaypoint);
+    bike::SteerTowards(view, SteerInput, mototrInput);
+    if (view.distance < kSwitchDistance) {
+        currentWaypoint += 1;
+        myWayPoint += 1;
+        if (currentWaypoint >= int(waypoints.size())) {
+            currentWaypoint = 0;
+            AILap += 1;
+        }
+    }
+}
+
+void AI_Bike::OnFrame() {
+    RigidBody* body = Body();
+    CurSpeed = body ? 3 * glm::length(body->velocity()) : 0;
+    // Last frame's aim reaches the wheels now.
+    if (WheelR) WheelR->motorTorque = Torque * mototrInput;
+    if (WheelF) WheelF->steerAngle = SteerAngle * SteerInput;
+    NavigateTowardsWaypoint();
+    // Exactly 30 keeps the limit it had. Above 80 the motor pulls back, holding the bike there.
+    if (CurSpeed < 30) {
+        SteerAngle = 27;
+    } else if (CurSpeed > 30 && CurSpeed <= 60) {
+        SteerAngle = 8;
+    } else if (CurSpeed > 60 && CurSpeed <= 80) {
+        SteerAngle = 9;
+    } else if (CurSpeed > 80) {
+        SteerAngle = 9;
+        mototrInput = -1;
+    }
+}
+
+void AI_Bike::OnPhysicsStep() {
+    RigidBody* body = Body();
+    if (!body || !WheelF || !WheelR) return;
+    if (CurSpeed > 50) body->angularDrag = WheelF->isGrounded() ? 4 : 2;
+
+    if (WheelF->isGrounded() && WheelR->isGrounded()) {
+        if (bike::Lean(body->rotation()) > 45 && SteerInput != 0)
+            body->AddRelativeTorque(Vec3(0, 0, kRollTorque * SteerInput));
+        else
+            body->angularDrag = 4;
+    }
+    // One put-back per airborne step; each lands on its own when its wait is over.
+    if (!WheelF->isGrounded() && !WheelR->isGrounded() && !stop) StartSequence(Reset());
+
+    const PhysicsWorld* world = engine().Get<PhysicsWorld>();
+    const float dt = time().deltaTime();
+    if (WFmesh) bike::PlaceWheelMesh(world, *WheelF, *WFmesh, RotVal1, dt);
+    if (WRmesh) bike::PlaceWheelMesh(world, *WheelR, *WRmesh, RotVal2, dt);
+
+    // A scene's MaxSpeed of 0 would give an infinite pitch.
+    if (auto* sound = gameObject().GetComponent<AudioSource>())
+        if (MaxSpeed != 0) sound->pitch = WheelR->rpm() / MaxSpeed;
+}
+
+Sequence AI_Bike::Reset() {
+    co_await WaitSeconds(kRecoveryWait);
+    if (!wayPoint) co_return;
+    const Vec3 p = wayPoint->position();
+    const Quat q = wayPoint->localRotation();
+    if (RigidBody* body = Body()) {
+        body->SetPosition(p);
+        body->SetRotation(q);
+    } else {
+        transform().SetPosition(p);
+        transform().SetRotation(q);
+    }
+}

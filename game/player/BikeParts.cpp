@@ -1,0 +1,68 @@
+#include "game/player/BikeParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace apex;
+
+namespace bike {
+
+float RoundHalfEven(float x) {
+    const float down = std::floor(x);
+    const float rest = x - down;
+    if (rest > 0.5f) return down + 1;
+    if (rest < 0.5f) return down;
+    return std::fmod(down, 2.0f) == 0 ? down : down + 1;
+}
+
+WaypointView LookAtWaypoint(const Transform& bike, const Transform& waypoint) {
+    Vec3 target = waypoint.position();
+    target.y = bike.position().y;
+    WaypointView v;
+    v.rel = bike.InverseTransformPoint(target);
+    v.distance = glm::length(v.rel);
+    return v;
+}
+
+bool SteerTowards(const WaypointView& view, float& steer, float& throttle) {
+    if (!(view.distance > 0)) return false;
+    steer = view.rel.x / view.distance;
+    throttle = std::fabs(steer) >= 0.5f ? 0.5f : view.rel.z / view.distance - std::fabs(steer);
+    return true;
+}
+
+Transform* LastPassed(const std::vector<Transform*>& list, int current) {
+    if (list.empty()) return nullptr;
+    return current >= 1 && current <= int(list.size()) ? list[current - 1] : list[0];
+}
+
+void PlaceWheelMesh(const PhysicsWorld* world, const PhysicsWheel& wheel, Transform& mesh,
+                    float& spin, float dt) {
+    const Transform& t = wheel.transform();
+    const Vec3 origin = t.position();
+    const Vec3 up = t.up();
+    const float reach = wheel.suspensionDistance + wheel.radius;
+    std::optional<RaycastHit> hit;
+    if (world) {
+        // The bike's own colliders are no ground: look on past them.
+        const RigidBody* self = wheel.attachedRigidbody();
+        float from = 0;
+        for (int i = 0; i < 8; ++i) {
+            hit = world->Raycast(origin - up * from, -up, reach - from);
+            if (!hit || !self || hit->rigidbody != self) break;
+            from += hit->distance + 1e-3f;
+            hit.reset();
+            if (from >= reach) break;
+        }
+    }
+    mesh.SetPosition(hit ? hit->point + up * wheel.radius : origin - up * wheel.suspensionDistance);
+    mesh.SetRotation(t.rotation() * EulerToQuat(Vec3(spin, wheel.steerAngle, 0)));
+    spin += wheel.rpm() * 6 * dt;
+}
+
+float Lean(const Quat& bodyRotation) {
+    const Vec3 up = glm::normalize(bodyRotation * Vec3(0, 1, 0));
+    return std::acos(std::clamp(up.y, -1.0f, 1.0f)) * kRad2Deg;
+}
+
+}  // namespace bike

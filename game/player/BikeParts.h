@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWheel.h"
+#include "platform/physics/PhysicsWorld.h"
+
+// Pieces the player's and the computer riders' motorbikes share.
+namespace bike {
+
+// Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4), whatever rounding
+// mode the floating-point unit happens to be in.
+float RoundHalfEven(float x);
+
+// The waypoint `index` of a rider's list as seen from the bike, at the bike's own height:
+// `rel` in the bike's frame (rotation and scale included) and its length.
+struct WaypointView {
+    apex::Vec3 rel{0};
+    float distance = 0;
+};
+WaypointView LookAtWaypoint(const apex::Transform& bike, const apex::Transform& waypoint);
+
+// The waypoint-following inputs: steer = x / d; throttle 0.5 on a sharp turn, else z / d - |steer|.
+// False (inputs untouched) when the target sits on the bike and has no direction.
+bool SteerTowards(const WaypointView& view, float& steer, float& throttle);
+
+// The waypoint last passed: the one before `current`, or the first while `current` is 0.
+apex::Transform* LastPassed(const std::vector<apex::Transform*>& list, int current);
+
+// Puts a visible wheel where its physics wheel stands: on the ground below it (or at the end of
+// its travel in the air), turned by the steer angle and spun by `spin` degrees, which then
+// grows by the wheel's rpm over the step.
+void PlaceWheelMesh(const apex::PhysicsWorld* world, const apex::PhysicsWheel& wheel,
+                    apex::Transform& mesh, float& spin, float dt);
+
+// Degrees between the world's up and the body's up.
+float Lean(const apex::Quat& bodyRotation);
+
+}  // namespace bike

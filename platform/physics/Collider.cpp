@@ -1,0 +1,96 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/core/Engine.h"
+#include "platform/physics/internal/PhysicsInternal.h"
+
+namespace apex {
+
+using physics_detail::ToGlm;
+
+Collider::~Collider() {
+    if (world_) world_->impl_->Detach(*this);
+}
+
+void Collider::OnEnable() {
+    if (auto* w = engine().Get<PhysicsWorld>()) w->impl_->Attach(*this);
+}
+
+void Collider::OnDisable() {
+    if (world_) world_->impl_->Detach(*this);
+}
+
+void Collider::CommonFields(FieldVisitor& f) {
+    f("isTrigger", isTrigger);
+    f("friction", friction);
+    f("bounciness", bounciness);
+}
+
+RigidBody* Collider::attachedRigidbody() const {
+    if (!state_) return nullptr;
+    world_->impl_->Flush();
+    return state_ && state_->body ? state_->body->comp : nullptr;
+}
+
+const std::string& Collider::tag() const { return gameObject().tag(); }
+int Collider::layer() const { return gameObject().layer(); }
+
+bool Collider::GetBounds(Vec3& min, Vec3& max) const {
+    if (!state_) return false;
+    world_->impl_->Flush();
+    const physics_detail::ColliderState* s = state_;
+    if (!s || !s->shape) return false;
+    btVector3 lo, hi;
+    if (s->object) {
+        s->shape->getAabb(s->object->getWorldTransform(), lo, hi);
+    } else if (s->body && s->body->rb && s->childIndex >= 0) {
+        const btTransform at = s->body->rb->getWorldTransform() *
+                               s->body->compound->getChildTransform(s->childIndex);
+        s->shape->getAabb(at, lo, hi);
+    } else {
+        return false;
+    }
+    min = ToGlm(lo);
+    max = ToGlm(hi);
+    return true;
+}
+
+void BoxCollider::Fields(FieldVisitor& f) {
+    CommonFields(f);
+    f("size", size);
+    f("center", center);
+}
+
+void SphereCollider::Fields(FieldVisitor& f) {
+    CommonFields(f);
+    f("radius", radius);
+    f("center", center);
+}
+
+void CapsuleCollider::Fields(FieldVisitor& f) {
+    CommonFields(f);
+    f("radius", radius);
+    f("height", height);
+    f("axis", axis);
+    f("center", center);
+}
+
+void MeshCollider::Fields(FieldVisitor& f) {
+    CommonFields(f);
+    f("sharedMesh", sharedMesh);
+}
+
+const std::vector<Vec3>& MeshCollider::vertices() const {
+    return sharedMesh ? sharedMesh->positions : vertices_;
+}
+
+const std::vector<uint32_t>& MeshCollider::indices() const {
+    return sharedMesh ? sharedMesh->indices : indices_;
+}
+
+void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
+    vertices_ = std::move(vertices);
+    indices_ = std::move(indices);
+    ++revision_;
+}
+
+}  // namespace apex

@@ -1,0 +1,285 @@
+#pragma once
+// Private to platform/physics: the only place besides its .cpp files that sees Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace apex::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+struct BodyState;
+struct ColliderState;
+struct WheelState;
+
+enum class Mobility : uint8_t { Static, Kinematic, Dynamic };
+
+// What a Bullet collision object stands for; it is the object's user pointer.
+struct ObjectInfo {
+    BodyState* body = nullptr;          // the body it moves with
+    ColliderState* collider = nullptr;  // a lone collider; null for a body's compound
+    LayerMask layers = 0;               // the layers it is on
+    LayerMask collidesWith = 0;         // the layers those collide with
+    Mobility mobility = Mobility::Static;
+    bool trigger = false;
+};
+
+// Everything a collider's Bullet shape is made from; a change means a new shape.
+struct ShapeKey {
+    Collider::Kind kind = Collider::Kind::Box;
+    std::array<float, 9> v{};  // size or radius/height/axis, centre, object scale
+    uint64_t revision = 0;
+    const void* mesh = nullptr;  // the shared mesh asset, if any
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderState {
+    Collider* comp = nullptr;  // null once the collider has left the world
+    uint64_t id = 0;
+    BodyState* body = nullptr;  // the body it is part of
+    int childIndex = -1;        // in the body's compound, for solid colliders
+
+    // What the Bullet side was built from.
+    ShapeKey key;
+    bool trigger = false;
+    int layer = 0;
+    float friction = 0;
+    float bounciness = 0;
+    Vec3 seenPos{0};  // static: world pose; in a body: the object's local pose
+    Quat seenRot{1, 0, 0, 0};
+    Transform* seenParent = nullptr;
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
+    ObjectInfo info;
+    btTransform local = btTransform::getIdentity();  // in the body object's frame, or world
+    float volume = 0;                                ///< m³, for sharing the body's mass
+
+    bool placed = false;     // in a compound or standing alone in the Bullet world
+    bool needsHome = true;   // find the body again
+    bool needsShape = true;  // rebuild the shape
+    bool needsPlace = false;  // take it out and put it back (trigger flag, layer, filters)
+    bool needsPose = false;  // only moved
+};
+
+struct WheelState {
+    PhysicsWheel* comp = nullptr;
+    uint64_t id = 0;
+    BodyState* body = nullptr;
+    bool needsHome = true;
+    bool wasGrounded = false;
+};
+
+struct BodyState {
+    RigidBody* comp = nullptr;  // null once the body has left the world
+    uint64_t id = 0;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    ObjectInfo info;
+    std::vector<ColliderState*> solids;  // compound children, in order
+    std::vector<ColliderState*> triggers;
+    std::vector<WheelState*> wheels;  // in id order
+    bool inWorld = false;
+
+    // Centre-of-mass frame (principal axes) in the object's frame.
+    btTransform comLocal = btTransform::getIdentity();
+    btTransform comLocalInv = btTransform::getIdentity();
+    Vec3 naturalCom{0};   ///< m, volume centre of the solids
+    Vec3 inertia{1, 1, 1};  ///< kg·m², principal
+    Vec3 objectScale{1, 1, 1};
+
+    // Settings the Bullet body was last given.
+    float mass = -1;
+    bool kinematic = false;
+    int constraints = -1;
+    bool comSet = false;
+    Vec3 com{0};
+    bool useGravity = true;
+    bool needsRebuild = true;
+
+    // The pose last written to the object's Transform (read back), to notice code moving it.
+    Vec3 writtenPos{0};
+    Quat writtenRot{1, 0, 0, 0};
+    bool written = false;
+    // Object poses after the last two steps, for interpolation.
+    btTransform prevPose = btTransform::getIdentity();
+    btTransform currPose = btTransform::getIdentity();
+    // Before the step, for the relative velocity of new contacts.
+    btVector3 preLinear{0, 0, 0};
+    btVector3 preAngular{0, 0, 0};
+    btVector3 preCom{0, 0, 0};
+
+    // Roll and pitch (degrees, engine Euler angles) that own-axis locks hold.
+    Vec3 heldAngles{0};
+
+    std::optional<Vec3> movePos;
+    std::optional<Quat> moveRot;
+    bool writeBack = false;  // a kinematic body moved by MovePosition/MoveRotation
+    bool sleptByCode = false;
+    Vec3 restVelocity{0};  // velocities to give a body that is not built yet
+    Vec3 restAngular{0};
+};
+
+// `w` without its parts about the body's own locked axes (Freeze::LocalRotation*).
+btVector3 WithoutLockedSpin(const BodyState& b, const btVector3& w);
+
+// Impulses on a body as it can really move: world freezes and its own-axis locks included,
+// so a wheel never spends force on a turn the lock takes away again.
+struct Motion {
+    explicit Motion(BodyState& b) : body(b), rb(*b.rb) {}
+    BodyState& body;
+    btRigidBody& rb;
+    void Push(const btVector3& impulse, const btVector3& at);
+    float Softness(const btVector3& at, const btVector3& dir) const;  // 1 / mass along dir
+};
+
+// Removes angular velocity about the bodies' own locked axes between the solver and the
+// integration, so a locked roll never turns the body at all.
+class ApexDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::vector<BodyState*> locked;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override;
+};
+
+// Decides which pairs of collision objects the broadphase keeps.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct QueryFilter {
+    LayerMask mask = kAllLayers;
+    bool triggers = false;
+    const BodyState* ignore = nullptr;
+    bool Accepts(const ObjectInfo& info) const;
+    bool Accepts(const ColliderState& c) const;
+};
+
+struct WorldImpl {
+    WorldImpl(PhysicsWorld& owner, Engine& engine);
+    ~WorldImpl();
+
+    PhysicsWorld& owner;
+    Engine& engine;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<ApexDynamicsWorld> world;
+    PairFilter filter;
+
+    // In id order, which is the order things were enabled in.
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<std::unique_ptr<WheelState>> wheels;
+    uint64_t nextId = 1;
+    bool dirty = false;  // something waits for Flush
+    bool rehomeAll = false;
+    bool refilter = false;
+
+    std::array<LayerMask, 32> matrix;
+    Vec3 gravity{0, -9.81f, 0};
+    int64_t steps = 0;
+
+    // Frame interpolation: the engine's step count after this frame's steps, and how far the
+    // frame's time lies past it, in steps.
+    int64_t frameStepTarget = -1;
+    float frameAlpha = 0;
+
+    struct Pair {
+        uint64_t a = 0, b = 0;  // collider ids, a < b
+        ColliderState* ca = nullptr;
+        ColliderState* cb = nullptr;
+        bool trigger = false;
+        bool touching = false;  // overlapping now, not only near
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    std::vector<Pair> touching;  // sorted
+    std::vector<Pair> scratch;
+    int delivering = 0;  // > 0 while callbacks run: states are not freed
+
+    // --- lifetime ---
+    void Build();     // a fresh Bullet world
+    void Teardown();  // every Bullet object gone; states kept
+    void Adopt();     // picks up live components of the engine
+
+    // --- registration (components call these) ---
+    void Attach(Collider& c);
+    void Detach(Collider& c);
+    void Attach(RigidBody& b);
+    void Detach(RigidBody& b);
+    void Attach(PhysicsWheel& w);
+    void Detach(PhysicsWheel& w);
+
+    // --- bringing Bullet up to date with the components ---
+    void Flush();
+    void SyncSettings();  // notices field changes
+    void CheckCollider(ColliderState& c);
+    void CheckBody(BodyState& b);
+    BodyState* FindBody(const Component& c) const;
+    void BuildShape(ColliderState& c);
+    void Place(ColliderState& c);
+    void Unplace(ColliderState& c);
+    void Repose(ColliderState& c);
+    void RememberPose(ColliderState& c);
+    void PlaceLone(ColliderState& c);
+    void RemoveLone(ColliderState& c);
+    void RebuildBody(BodyState& b);
+    void ApplyMaterial(BodyState& b);
+    void RemoveFromWorld(BodyState& b);
+    void FreeDead();
+    btTransform ColliderFrame(const ColliderState& c, const BodyState* body) const;
+
+    // --- stepping ---
+    void Step();
+    void BeforeStep(float dt);
+    void FollowTransform(BodyState& b);
+    void Teleport(BodyState& b, const btTransform& objectPose);
+    void HoldLockedAngles(BodyState& b);
+    void PlaceTriggers(BodyState& b);
+    void UpdateWheels(BodyState& b, float dt);
+    void AfterStep(float dt);
+    void WriteTransform(BodyState& b, const btTransform& objectPose);
+    void Interpolate();
+    void ReportContacts();
+    void Deliver(const ColliderState& self, const ColliderState& other, int kind,
+                 Collision* collision);
+    Collision MakeCollision(const Pair& p, bool forA) const;
+
+    // --- queries ---
+    std::optional<RaycastHit> Ray(const btVector3& from, const btVector3& to,
+                                  const QueryFilter& f);
+    std::vector<ColliderState*> Overlap(const Vec3& centre, float radius, const QueryFilter& f,
+                                        bool firstOnly);
+
+    // --- helpers ---
+    btTransform ObjectPose(const BodyState& b) const;  // the object's frame from the body
+    Vec3 PointVelocity(const BodyState& b, const btVector3& p) const;
+    static btVector3 PreVelocity(const BodyState* b, const btVector3& p);
+    ColliderState* ColliderOf(const ObjectInfo& info, int childIndex) const;
+    LayerMask Collides(LayerMask layers) const;
+    static ObjectInfo* Info(const btCollisionObject* o) {
+        return o ? static_cast<ObjectInfo*>(o->getUserPointer()) : nullptr;
+    }
+};
+
+// Pose of `t` in the frame of its ancestor `root` (positions in root's local units).
+bool RelativePose(const Transform& t, const Transform& root, Vec3& pos, Quat& rot);
+
+}  // namespace apex::physics_detail

@@ -1,0 +1,149 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/testing/VehicleFixture.h"
+
+namespace apex {
+namespace {
+
+using testbed::Sandbox;
+
+// Along +z from the origin: a trigger "Fog" (layer 3) at 2 m, a box "Near" (layer 3) at 5 m and
+// a box "Far" (layer 5) at 10 m, each 1 m deep.
+struct Lane {
+    Sandbox s;
+    Lane() {
+        s.Box("Fog", {0, 0, 2}, {2, 2, 1}, 0, 3).isTrigger = true;
+        s.Box("Near", {0, 0, 5}, {1, 1, 1}, 0, 3);
+        s.Box("Far", {0, 0, 10}, {1, 1, 1}, 0, 5);
+    }
+};
+
+std::string NameOf(const std::optional<RaycastHit>& hit) {
+    return hit ? hit->gameObject->name() : "";
+}
+
+TEST(Raycast, TheMaskAndTheTriggerChoiceDecideWhatIsHit) {
+    struct Case {
+        const char* name;
+        LayerMask mask;
+        TriggerQuery triggers;
+        float length;
+        const char* hit;
+        float distance;
+    };
+    const std::vector<Case> cases = {
+        {"everything", kAllLayers, TriggerQuery::Ignore, kUnlimitedDistance, "Near", 4.5f},
+        {"everything with triggers", kAllLayers, TriggerQuery::Collide, 100, "Fog", 1.5f},
+        {"only the far layer", LayerBit(5), TriggerQuery::Ignore, 100, "Far", 9.5f},
+        {"a layer nothing is on", LayerBit(7), TriggerQuery::Collide, 100, "", 0},
+        {"too short to reach", kAllLayers, TriggerQuery::Ignore, 4, "", 0},
+        {"both box layers", LayerBit(3) | LayerBit(5), TriggerQuery::Ignore, 100, "Near", 4.5f},
+        {"everything but the near layer", ~LayerBit(3), TriggerQuery::Collide, 100, "Far", 9.5f},
+    };
+    Lane lane;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit = lane.s.world().Raycast({0, 0, 0}, {0, 0, 2}, c.length, c.mask, c.triggers);
+        ASSERT_EQ(NameOf(hit), c.hit);
+        if (!hit) continue;
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit->point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit->normal.z, -1, 1e-4f);
+        EXPECT_EQ(hit->collider->gameObject().name(), c.hit);
+        EXPECT_EQ(hit->rigidbody, nullptr);
+    }
+}
+
+TEST(Linecast, StopsAtItsEndAndWorksBackwards) {
+    Lane lane;
+    PhysicsWorld& w = lane.s.world();
+    EXPECT_EQ(NameOf(w.Linecast({0, 0, 0}, {0, 0, 4})), "");
+    EXPECT_EQ(NameOf(w.Linecast({0, 0, 0}, {0, 0, 6})), "Near");
+    const auto back = w.Linecast({0, 0, 12}, {0, 0, 0});
+    ASSERT_EQ(NameOf(back), "Far");
+    EXPECT_NEAR(back->normal.z, 1, 1e-4f);
+    EXPECT_NEAR(back->distance, 1.5f, 1e-3f);
+}
+
+TEST(SphereQueries, FindWhatTheSphereTouches) {
+    struct Case {
+        Vec3 centre;
+        float radius;
+        LayerMask mask;
+        TriggerQuery triggers;
+        std::vector<std::string> touching;  // in the order they were made
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 5}, 0.1f, kAllLayers, TriggerQuery::Ignore, {"Near"}},
+        {{0, 0, 7}, 1.0f, kAllLayers, TriggerQuery::Collide, {}},
+        {{0, 0, 7.5f}, 2.1f, kAllLayers, TriggerQuery::Ignore, {"Near", "Far"}},
+        {{0, 0, 7.5f}, 2.1f, LayerBit(5), TriggerQuery::Ignore, {"Far"}},
+        {{0, 0, 3}, 1.0f, kAllLayers, TriggerQuery::Ignore, {}},
+        {{0, 0, 3}, 1.0f, kAllLayers, TriggerQuery::Collide, {"Fog"}},
+        {{0, 0, 3.5f}, 1.1f, kAllLayers, TriggerQuery::Collide, {"Fog", "Near"}},
+    };
+    Lane lane;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centre.z << " r " << c.radius);
+        std::vector<std::string> names;
+        for (Collider* k : lane.s.world().OverlapSphere(c.centre, c.radius, c.mask, c.triggers))
+            names.push_back(k->gameObject().name());
+        EXPECT_EQ(names, c.touching);
+        EXPECT_EQ(lane.s.world().CheckSphere(c.centre, c.radius, c.mask, c.triggers),
+                  !c.touching.empty());
+    }
+}
+
+TEST(Raycast, ReportsThePartOfABodyAndTheMesh) {
+    Sandbox s;
+    auto& ground = s.FlatGround();
+    GameObject& root = s.engine.CreateObject("Body");
+    root.transform().SetPosition({0, 2, 0});
+    RigidBody& body = root.AddComponent<RigidBody>();
+    body.isKinematic = true;
+    GameObject& left = s.engine.CreateObject("Left", &root);
+    left.transform().SetLocalPosition({-1, 0, 0});
+    left.AddComponent<BoxCollider>();
+    GameObject& right = s.engine.CreateObject("Right", &root);
+    right.transform().SetLocalPosition({1, 0, 0});
+    right.SetLayer(4);
+    auto& rightBox = right.AddComponent<SphereCollider>();
+
+    auto hit = s.world().Raycast({1, 10, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &rightBox);
+    EXPECT_EQ(hit->rigidbody, &body);
+    EXPECT_NEAR(hit->point.y, 2.5f, 1e-3f);
+
+    // The body's other part is on another layer: masking layer 4 out sees through to the mesh.
+    hit = s.world().Raycast({1, 10, 0}, {0, -1, 0}, 100, ~LayerBit(4));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &ground);
+    EXPECT_NEAR(hit->distance, 10, 1e-3f);
+    EXPECT_NEAR(hit->normal.y, 1, 1e-4f);
+}
+
+TEST(Queries, SeeCollidersAsTheyAreEnabledMovedAndRemoved) {
+    Sandbox s;
+    auto& box = s.Box("Box", {0, 0, 5}, {1, 1, 1});
+    PhysicsWorld& w = s.world();
+    EXPECT_EQ(NameOf(w.Raycast({0, 0, 0}, {0, 0, 1})), "Box");
+    box.SetEnabled(false);
+    EXPECT_EQ(NameOf(w.Raycast({0, 0, 0}, {0, 0, 1})), "");
+    box.SetEnabled(true);
+    box.transform().SetPosition({0, 0, 8});  // a static collider moved by code
+    s.Steps(1);
+    const auto hit = w.Raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(NameOf(hit), "Box");
+    EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
+    s.engine.Destroy(box.gameObject());
+    s.Steps(1);
+    EXPECT_EQ(NameOf(w.Raycast({0, 0, 0}, {0, 0, 1})), "");
+}
+
+}  // namespace
+}  // namespace apex

@@ -1,0 +1,51 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "game/player/MotoBike_01.h"
+#include "tests/player/BikeRig.h"
+
+namespace bike_test {
+
+// Where a test bike stands. In the air it is weightless and 50 m up, so it keeps any velocity it
+// is given exactly; on the ground it stands on flat ground; bare leaves the world empty.
+enum class Stage { Air, Ground, Bare };
+
+// The player's motorbike with its four driving buttons.
+struct PlayerScene {
+    static constexpr apex::Rect kForward{1100, 600, 150, 150};
+    static constexpr apex::Rect kBack{900, 600, 150, 150};
+    static constexpr apex::Rect kLeft{30, 600, 150, 150};
+    static constexpr apex::Rect kRight{200, 600, 150, 150};
+    static constexpr apex::Rect kNowhere{600, 100, 10, 10};  // on no button
+
+    Rig rig;
+    Bike bike;
+    MotoBike_01* moto = nullptr;
+
+    explicit PlayerScene(Stage stage, BikeSpec spec = {}) {
+        if (stage == Stage::Air) {
+            rig.Weightless();
+            spec.at.y = 50;
+        } else if (stage == Stage::Ground) {
+            rig.Ground();
+        }
+        bike = rig.MakeBike(spec);
+        moto = &bike.Ride(bike.object->AddComponent<MotoBike_01>());
+        moto->myfarword = &rig.Picture("Throttle", kForward);
+        moto->myback = &rig.Picture("Reverse", kBack);
+        moto->myleft = &rig.Picture("Left", kLeft);
+        moto->myright = &rig.Picture("Right", kRight);
+        moto->Anim = rig.rider;
+        moto->Acts = {"Wheelie"};
+    }
+
+    // Finger `id` goes down in the middle of `r` (seen as Began in this frame).
+    void Press(int id, const apex::Rect& r) {
+        rig.Frame([=](apex::InputState& in) { in.TouchBegin(id, Centre(r)); });
+    }
+    void Lift(int id) {
+        rig.Frame([=](apex::InputState& in) { in.TouchEnd(id); });
+    }
+};
+
+}  // namespace bike_test

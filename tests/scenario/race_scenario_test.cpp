@@ -1,0 +1,223 @@
+// Whole race scenes, headless, driven through scripted touches or the player bot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "PlayerBot.h"
+#include "RaceReport.h"
+#include "game/Register.h"
+#include "game/player/MotoBike_01.h"
+#include "game/race/myPosition.h"
+#include "platform/anim/Animation.h"
+#include "platform/app/App.h"
+#include "platform/gui/Gui.h"
+#include "platform/physics/RigidBody.h"
+
+using namespace apex;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Screen points (pixels, bottom-left origin, 1280 x 800) of the scene's buttons.
+constexpr Vec2 kThrottle{1165, 105};
+constexpr Vec2 kPause{640, 673};
+constexpr Vec2 kResume{640, 508};
+
+std::string TouchLine(double t, const char* phase, int id, Vec2 p) {
+    std::ostringstream s;
+    s.precision(12);
+    s << "{\"t\":" << t << ",\"touch\":\"" << phase << "\",\"id\":" << id << ",\"x\":" << p.x
+      << ",\"y\":" << p.y << "}\n";
+    return s.str();
+}
+
+std::string Tap(double t, Vec2 p, int id = 5) {
+    return TouchLine(t, "begin", id, p) + TouchLine(t + 0.1, "end", id, p);
+}
+
+class Race {
+  public:
+    explicit Race(const std::string& scene, const std::string& script = "", bool bot = false) {
+        static int n = 0;
+        base_ = fs::temp_directory_path() /
+                ("apex_race_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        AppOptions o;
+        o.headless = true;
+        o.scene = scene;
+        o.content = APEX_CONTENT_DIR;
+        o.store = base_.string() + ".db";
+        if (!script.empty()) {
+            o.input = base_.string() + ".jsonl";
+            std::ofstream(o.input) << script;
+        }
+        myPosition::myXp.clear();  // a race opened straight from the command line
+        myPosition::myMoney.clear();
+        app_ = std::make_unique<App>(o);
+        RegisterGameComponents(app_->components());
+        if (bot) {
+            bot_ = std::make_unique<PlayerBot>(app_->input());
+            app_->engine().AddSubsystem(bot_.get());
+        }
+        app_->engine().AddSubsystem(&report_);
+        app_->Open();
+    }
+    ~Race() {
+        app_->engine().RemoveSubsystem(&report_);
+        if (bot_) app_->engine().RemoveSubsystem(bot_.get());
+        app_.reset();
+        for (const char* ext : {".db", ".db-wal", ".db-shm", ".jsonl"})
+            fs::remove(base_.string() + ext);
+    }
+    Engine& engine() { return app_->engine(); }
+    void Until(double t) {
+        while (engine().time().unscaledTime() + 1e-9 < t) app_->Frame(App::kHeadlessFrame);
+    }
+    GameObject& Get(const char* name) {
+        GameObject* o = engine().Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    myPosition& pos() { return *Get("MotoPlayer").GetComponent<myPosition>(); }
+    const Gui& gui() { return Gui::Of(engine()); }
+    bool Drawn(const std::string& text) { return gui().FindText(text) != nullptr; }
+    nlohmann::json Summary() { return report_.Report(engine()); }
+
+  private:
+    fs::path base_;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<PlayerBot> bot_;
+    RaceReport report_;
+};
+
+}  // namespace
+
+TEST(RaceScene, CountdownThenTheRidersGo) {
+    Race race("Track1");
+    const Vec3 start = race.Get("MotoEnemy_A").transform().position();
+    const std::pair<double, const char*> labels[] = {
+        {0.5, "3"}, {1.5, "2"}, {2.5, "1"}, {3.5, "Go!"}};
+    for (const auto& [t, text] : labels) {
+        race.Until(t);
+        EXPECT_TRUE(race.Drawn(text)) << text << " at " << t;
+    }
+    race.Until(3.95);
+    EXPECT_LT(glm::distance(race.Get("MotoEnemy_A").transform().position(), start), 0.3f)
+        << "nobody rides before the count is over";
+    race.Until(4.5);
+    EXPECT_FALSE(race.Drawn("Go!"));
+    race.Until(8);
+    EXPECT_GT(glm::distance(race.Get("MotoEnemy_A").transform().position(), start), 5.0f);
+}
+
+TEST(RaceScene, OnlyAThumbRestingOnTheThrottleRidesTheBike) {
+    // Resting from the start; or landing on the button and sliding a pixel every frame.
+    std::string sliding = TouchLine(0.1, "begin", 0, kThrottle);
+    for (int f = 8; f < 600; ++f)
+        sliding += TouchLine(f / 60.0, "move", 0, kThrottle + Vec2(f % 2 ? 1.0f : -1.0f, 0));
+    const std::pair<std::string, bool> cases[] = {{TouchLine(0.1, "begin", 0, kThrottle), true},
+                                                  {sliding, false}};
+    for (const auto& [script, moves] : cases) {
+        Race race("Track1", script);
+        const Vec3 start = race.Get("MotoPlayer").transform().position();
+        race.Until(9.5);
+        const float went = glm::distance(race.Get("MotoPlayer").transform().position(), start);
+        if (moves)
+            EXPECT_GT(went, 20.0f);
+        else
+            EXPECT_LT(went, 1.0f);
+    }
+}
+
+TEST(RaceScene, PauseHoldsTheClockAndTimeAndResumeRestartsThem) {
+    Race race("Track1", Tap(6.0, kPause) + Tap(9.0, kResume));
+    race.Until(6.5);
+    EXPECT_EQ(race.engine().time().timeScale(), 0.0f);
+    EXPECT_TRUE(myPosition::isDone);
+    EXPECT_TRUE(race.pos().showPause);
+    const std::string frozen = race.pos().timeCounter;
+    const double gameTime = race.engine().time().time();
+    race.Until(8.5);
+    EXPECT_EQ(race.pos().timeCounter, frozen);
+    EXPECT_EQ(race.engine().time().time(), gameTime);
+    race.Until(10.5);
+    EXPECT_EQ(race.engine().time().timeScale(), 1.0f);
+    EXPECT_FALSE(myPosition::isDone);
+    EXPECT_NE(race.pos().timeCounter, frozen);
+    EXPECT_GT(race.engine().time().time(), gameTime + 1);
+}
+
+TEST(RaceScene, HudShowsPositionCheckpointLapSpeedAndClock) {
+    Race race("Track1", "", true);
+    race.Until(30);
+    const myPosition& p = race.pos();
+    EXPECT_TRUE(race.Drawn(std::to_string(p.Position) + "/4"));
+    EXPECT_TRUE(race.Drawn(std::to_string(p.myLap) + "/4"));
+    EXPECT_GE(p.myLap, 1);
+    EXPECT_TRUE(race.Drawn(std::to_string(p.myCheckpoints)));
+    EXPECT_GT(MotoBike_01::mySpeed, 30.0f);
+    EXPECT_TRUE(race.Drawn(std::to_string(int(MotoBike_01::mySpeed))));
+    EXPECT_TRUE(std::regex_match(p.timeCounter, std::regex(R"(\d\d:\d\d:\d\d)"))) << p.timeCounter;
+    EXPECT_TRUE(race.Drawn(p.timeCounter));
+}
+
+TEST(RaceScene, RidingIntoTheBarrierCrashesAndPutsTheBikeBackAtTheLastWaypoint) {
+    // Full throttle, pointed straight up the first bend: the road turns left, the bike does
+    // not, and it meets the barrier at speed.
+    Race race("Track1", TouchLine(0.1, "begin", 0, kThrottle));
+    GameObject& bike = race.Get("MotoPlayer");
+    bike.transform().SetRotation(Quat(1, 0, 0, 0));
+    bike.GetComponent<RigidBody>()->SetRotation(Quat(1, 0, 0, 0));
+    auto* rider =
+        race.Get("MotoPlayer").transform().Find("Rider")->gameObject().GetComponent<Animation>();
+    auto* moto = race.Get("MotoPlayer").GetComponent<MotoBike_01>();
+    double crashedAt = -1;
+    float speedBefore = 0;
+    Vec3 resetTo{0};
+    while (race.engine().time().unscaledTime() < 60) {
+        const float speed = moto->CurSpeed;
+        race.Until(race.engine().time().unscaledTime() + 1.0 / 60);
+        const auto& h = rider->History();
+        if (crashedAt < 0 && std::find(h.begin(), h.end(), "Play Crash") != h.end()) {
+            crashedAt = race.engine().time().time();
+            speedBefore = speed;
+            resetTo = moto->wayPoint->position();
+        }
+        if (crashedAt >= 0 && h.back() == "Play DriveLoop") break;
+    }
+    ASSERT_GE(crashedAt, 0) << "never crashed";
+    EXPECT_GT(speedBefore, 50.0f);
+    EXPECT_NEAR(race.engine().time().time() - crashedAt, 1.3, 0.02);
+    const Vec3 at = race.Get("MotoPlayer").transform().position();
+    EXPECT_LT(glm::distance(Vec3(at.x, 0, at.z), Vec3(resetTo.x, 0, resetTo.z)), 0.5f);
+}
+
+TEST(RaceScene, TheBotRidesFourLapsToTheResults) {
+    Race race("Track1", "", true);
+    race.Until(300);
+    const myPosition& p = race.pos();
+    ASSERT_TRUE(p.FinishDone);
+    EXPECT_EQ(p.myLap, 5);
+    const std::string row = "You\t\t\t\t\t" + p.timeCounter;
+    const GuiItem* you = race.gui().FindText(row);
+    ASSERT_NE(you, nullptr) << "results row";
+
+    const auto s = race.Summary();
+    // The standing's four rules on the counts at the finish give the position shown.
+    const int time = s["time_ms"];
+    EXPECT_GT(time, 120000);
+    EXPECT_LT(time, 300000) << "a race lasts two to five minutes";
+    for (const auto& b : s["bikes"]) {
+        SCOPED_TRACE(b["name"].get<std::string>());
+        EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
+        EXPECT_GE(b["laps"].get<int>(), 4);
+        EXPECT_LT(b["laps_done_s"].get<double>() * 1000, 1.5 * time);
+    }
+    bool submitted = false;
+    for (const auto& m : s["play_services"])
+        submitted |= m["message"] == "SubmitScores" && m["score"] == time;
+    EXPECT_TRUE(submitted);
+    EXPECT_EQ(s["prizes"]["credits"], 0) << "opened straight: no prize";
+}
