@@ -21,6 +21,7 @@ namespace {
 constexpr float kSwitchDistance = 15;  ///< m, in the bike's frame
 constexpr float kAutoTorque = 15;
 constexpr float kCrashSpeed = 50;   // speed reading at or below which a knock does nothing
+constexpr float kDragSpeed = 50;    // above it the angular drag follows the front wheel
 constexpr double kCrashRest = 1.3;  ///< s of game time on the ground
 constexpr float kRightingTorque = 5000;
 constexpr float kPitchTorqueW = 1500;
@@ -177,7 +178,7 @@ void MotoBike_01::ReadTouches() {
 void MotoBike_01::OnPhysicsStep() {
     RigidBody* body = Body();
     if (!body || !WheelF || !WheelR) return;
-    if (CurSpeed > kCrashSpeed) body->angularDrag = WheelF->isGrounded() ? 8 : 3;
+    if (CurSpeed > kDragSpeed) body->angularDrag = WheelF->isGrounded() ? 8 : 3;
 
     if (WheelF->isGrounded() && WheelR->isGrounded()) {
         if (bike::Lean(body->rotation()) <= 45 || SteerInput == 0)

@@ -30,7 +30,8 @@ struct AudioVoice {
 
 namespace {
 
-constexpr int kMixRate = 44100;
+// The loopback mix is only listened to by tests, so a low rate keeps headless races cheap.
+constexpr int kMixRate = 11025;
 constexpr int kOneShots = 16;
 constexpr int kMixChunk = 4096;  // frames per render call
 

@@ -9,20 +9,35 @@
 namespace apex {
 
 float WheelFrictionCurve::Evaluate(float slip) const {
+    float slope;
+    return physics_detail::CurveAt(*this, slip, slope);
+}
+
+namespace physics_detail {
+
+float CurveAt(const WheelFrictionCurve& c, float slip, float& slope) {
     const float s = std::fabs(slip);
-    const float peakSlip = std::max(extremumSlip, 1e-6f);
+    const float peakSlip = std::max(c.extremumSlip, 1e-6f);
     float grip;
     if (s <= peakSlip) {
         const float t = s / peakSlip;
-        grip = extremumValue * t * (2 - t);  // rises with zero slope at the peak
-    } else if (s < asymptoteSlip) {
-        const float u = (s - peakSlip) / (asymptoteSlip - peakSlip);
-        grip = extremumValue + (asymptoteValue - extremumValue) * u * u * (3 - 2 * u);
+        grip = c.extremumValue * t * (2 - t);  // rises with zero slope at the peak
+        slope = c.extremumValue * 2 * (1 - t) / peakSlip;
+    } else if (s < c.asymptoteSlip) {
+        const float span = c.asymptoteSlip - peakSlip;
+        const float u = (s - peakSlip) / span;
+        const float drop = c.asymptoteValue - c.extremumValue;
+        grip = c.extremumValue + drop * u * u * (3 - 2 * u);
+        slope = drop * 6 * u * (1 - u) / span;
     } else {
-        grip = asymptoteValue;
+        grip = c.asymptoteValue;
+        slope = 0;
     }
-    return grip * stiffness;
+    slope *= c.stiffness;
+    return grip * c.stiffness;
 }
+
+}  // namespace physics_detail
 
 PhysicsWheel::~PhysicsWheel() {
     if (world_) world_->impl_->Detach(*this);

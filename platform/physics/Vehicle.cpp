@@ -27,31 +27,41 @@ constexpr float kTwoPi = 6.28318530717959f;
 // The force of a tyre over one step that starts with the slip velocity `slip` (m/s): the F for
 // which F = load * curve(slip left at the end), the slip left being slip - F * give, where `give`
 // is how far one newton moves the tread against the road in a step (m/s per N). Backward Euler,
-// so it never overshoots; of several answers the smallest, so a sliding tyre goes on sliding.
-float TyreForce(const WheelFrictionCurve& curve, bool angle, float load, float slip, float ref,
+// so it never overshoots. A tyre that slides at the end of the curve goes on sliding.
+float TyreForce(const WheelFrictionCurve& c, bool angle, float load, float slip, float ref,
                 float give) {
     const float s0 = std::fabs(slip);
     if (!(s0 > 0) || !(load > 0) || !(give > 0)) return 0;
-    auto excess = [&](float left) {
-        const float x = angle ? std::atan2(left, ref) : left / ref;
-        return load * curve.Evaluate(x) - (s0 - left) / give;
-    };
-    // From no force at all (every bit of slip left) towards stopping it: the first meeting.
-    constexpr int kScan = 8;
-    float hi = s0, lo = 0;
-    for (int i = kScan - 1; i >= 0; --i) {
-        const float x = s0 * float(i) / kScan;
-        if (excess(x) <= 0) {
-            lo = x;
-            break;
+    // Curve argument for a slip velocity x: slip ratio, or slip angle; and its rate.
+    auto arg = [&](float x, float& rate) {
+        if (!angle) {
+            rate = 1 / ref;
+            return x / ref;
         }
-        hi = x;
+        const float q = x / ref;
+        rate = 1 / (ref * (1 + q * q));
+        return std::atan(q);
+    };
+    float rate, slope;
+    // Sliding on the flat end of the curve?
+    const float sliding = load * c.asymptoteValue * c.stiffness;
+    const float left = s0 - sliding * give;
+    if (left > 0 && arg(left, rate) >= c.asymptoteSlip) return std::copysign(sliding, slip);
+    // Otherwise solve h(x) = load * curve(x) - (s0 - x) / give = 0 for the slip x left, by Newton
+    // from the answer of the curve's first slope, held inside a bracket.
+    float lo = 0, hi = s0;  // h(lo) < 0 <= h(hi)
+    CurveAt(c, 0, slope);
+    float x = s0 / (1 + load * slope / ref * give);
+    for (int i = 0; i < 8; ++i) {
+        const float grip = load * CurveAt(c, arg(x, rate), slope);
+        const float h = grip - (s0 - x) / give;
+        (h < 0 ? lo : hi) = x;
+        const float next = x - h / (load * slope * rate + 1 / give);
+        const float step = std::fabs(next - x);
+        x = next > lo && next < hi ? next : 0.5f * (lo + hi);
+        if (step < 1e-5f * s0) break;
     }
-    for (int i = 0; i < 12; ++i) {
-        const float mid = 0.5f * (lo + hi);
-        (excess(mid) > 0 ? hi : lo) = mid;
-    }
-    return std::copysign((s0 - hi) / give, slip);
+    return std::copysign((s0 - x) / give, slip);
 }
 
 // Takes up to `budget` (rad/s) off the spin, towards 0 and never past it.

@@ -32,18 +32,29 @@ btVector3 WithoutLockedSpin(const BodyState& b, const btVector3& w) {
     return out;
 }
 
+Motion::Motion(BodyState& b) : body(b), rb(*b.rb) {
+    if (!(b.constraints & kLocalLocks) || b.kinematic) return;
+    const btMatrix3x3 axes = rb.getWorldTransform().getBasis() * b.comLocalInv.getBasis();
+    for (int i = 0; i < 3; ++i)
+        if (b.constraints & (Freeze::LocalRotationX << i)) locked[lockCount++] = axes.getColumn(i);
+}
+
+btVector3 Motion::Free(btVector3 w) const {
+    for (int i = 0; i < lockCount; ++i) w -= locked[i] * w.dot(locked[i]);
+    return w;
+}
+
 void Motion::Push(const btVector3& impulse, const btVector3& at) {
     rb.applyCentralImpulse(impulse);
     const btVector3 arm = at - rb.getCenterOfMassPosition();
     const btVector3 turn = rb.getInvInertiaTensorWorld() * arm.cross(impulse) * rb.getAngularFactor();
-    rb.setAngularVelocity(rb.getAngularVelocity() + WithoutLockedSpin(body, turn));
+    rb.setAngularVelocity(rb.getAngularVelocity() + Free(turn));
 }
 
 float Motion::Softness(const btVector3& at, const btVector3& dir) const {
     const btVector3 arm = at - rb.getCenterOfMassPosition();
     const btVector3 c = arm.cross(dir);
-    const btVector3 turn =
-        WithoutLockedSpin(body, rb.getInvInertiaTensorWorld() * c * rb.getAngularFactor());
+    const btVector3 turn = Free(rb.getInvInertiaTensorWorld() * c * rb.getAngularFactor());
     return rb.getInvMass() * dir.dot(dir * rb.getLinearFactor()) + c.dot(turn);
 }
 

@@ -133,15 +133,21 @@ struct BodyState {
     Vec3 restAngular{0};
 };
 
+// Grip of a friction curve at a slip of either sign, and its slope for a growing slip.
+float CurveAt(const WheelFrictionCurve& c, float slip, float& slope);
+
 // `w` without its parts about the body's own locked axes (Freeze::LocalRotation*).
 btVector3 WithoutLockedSpin(const BodyState& b, const btVector3& w);
 
 // Impulses on a body as it can really move: world freezes and its own-axis locks included,
 // so a wheel never spends force on a turn the lock takes away again.
 struct Motion {
-    explicit Motion(BodyState& b) : body(b), rb(*b.rb) {}
+    explicit Motion(BodyState& b);
     BodyState& body;
     btRigidBody& rb;
+    btVector3 locked[3];  // world directions of its locked own axes
+    int lockCount = 0;
+    btVector3 Free(btVector3 w) const;  // w without the locked parts
     void Push(const btVector3& impulse, const btVector3& at);
     float Softness(const btVector3& at, const btVector3& dir) const;  // 1 / mass along dir
 };
