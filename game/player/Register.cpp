@@ -1,7 +1,9 @@
 #include "game/Register.h"
+#include "game/player/ChaseCamera.h"
 #include "game/player/MotoBike_01.h"
 #include "platform/scene/Registry.h"
 
 void RegisterPlayer(apex::ComponentRegistry& r) {
     r.Add<MotoBike_01>();
+    r.Add<ChaseCamera>();
 }

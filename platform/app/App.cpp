@@ -15,6 +15,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/ScreenPicture.h"
 
 namespace apex {
@@ -119,6 +120,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
     components_.Add<PhysicsWheel>();
     components_.Add<Camera>();
     components_.Add<BlurEffect>();
+    components_.Add<MeshRenderer>();
+    components_.Add<DirectionalLight>();
     RegisterUiComponents(components_);
     RegisterAnimComponents(components_);
     RegisterAudioComponents(components_);
