@@ -34,6 +34,7 @@ int LapsOf(GameObject& o) {
 
 void RaceReport::SceneLoaded(Engine& e) {
     bikes_.clear();
+    finish_ = {};
     active_ = e.Find("MotoPlayer") && e.FindObjectOfType<myPosition>();
     if (auto* s = e.Get<apex::SavedStore>()) {
         xpAtStart_ = s->GetInt("XP");
@@ -60,6 +61,12 @@ void RaceReport::EndFrame(Engine& e) {
         if (!myPosition::isDone || !o->GetComponent<MotoBike_01>())
             b.longestGap = std::max(b.longestGap, t - b.lastWaypointAt);
         b.laps = LapsOf(*o);
+        if (b.laps >= kLaps && b.lapsDoneAt < 0) b.lapsDoneAt = t - raceStart_;
+    }
+    auto* pos = e.FindObjectOfType<myPosition>();
+    if (pos && !finish_.reached && pos->myLap >= kLaps + 1) {
+        const Bike& p = bikes_["MotoPlayer"];
+        finish_ = {true, pos->myLap, pos->myCheckpoints, pos->myBikeDist, p.laps, p.longestGap};
     }
 }
 
@@ -69,9 +76,9 @@ json RaceReport::Report(Engine& e) const {
     if (!active_ || !pos) return r;
     r["finished"] = pos->FinishDone;
     r["position"] = pos->Position;
-    r["lap"] = pos->myLap;
-    r["checkpoint"] = pos->myCheckpoints;
-    r["waypoints"] = pos->myBikeDist;
+    r["lap"] = finish_.reached ? finish_.lap : pos->myLap;
+    r["checkpoint"] = finish_.reached ? finish_.checkpoint : pos->myCheckpoints;
+    r["waypoints"] = finish_.reached ? finish_.waypoints : pos->myBikeDist;
     r["time_ms"] = pos->TimeMiliSec;
     r["clock"] = pos->timeCounter;
     json bikes = json::array();
@@ -79,11 +86,12 @@ json RaceReport::Report(Engine& e) const {
         auto it = bikes_.find(n);
         if (it == bikes_.end()) continue;
         const Bike& b = it->second;
+        const bool player = b.name == "MotoPlayer" && finish_.reached;
         bikes.push_back({{"name", b.name},
-                         {"waypoints", b.waypoints},
-                         {"laps", b.laps},
+                         {"waypoints", player ? finish_.waypoints : b.waypoints},
+                         {"laps", player ? finish_.laps : b.laps},
                          {"laps_done_s", b.lapsDoneAt},
-                         {"longest_gap_s", b.longestGap}});
+                         {"longest_gap_s", player ? finish_.gap : b.longestGap}});
     }
     r["bikes"] = bikes;
     if (auto* s = e.Get<apex::SavedStore>())

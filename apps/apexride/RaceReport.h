@@ -25,6 +25,13 @@ class RaceReport : public apex::Subsystem {
         int laps = 0;
         double lapsDoneAt = -1;  ///< s, when the fourth lap was completed
     };
+    // The player's standing as the race ended: the bike rides on by itself after the line and
+    // the checkpoints go on counting, so the live values run past the race.
+    struct Finish {
+        bool reached = false;
+        int lap = 0, checkpoint = 0, waypoints = 0, laps = 0;
+        double gap = 0;
+    } finish_;
     bool active_ = false;
     double raceStart_ = 4;  ///< s after the scene loads: the countdown
     int xpAtStart_ = 0, creditsAtStart_ = 0;

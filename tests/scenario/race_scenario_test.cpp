@@ -213,7 +213,9 @@ TEST(RaceScene, TheBotRidesFourLapsToTheResults) {
         SCOPED_TRACE(b["name"].get<std::string>());
         EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
         EXPECT_GE(b["laps"].get<int>(), 4);
-        EXPECT_LT(b["laps_done_s"].get<double>() * 1000, 1.5 * time);
+        const double done = b["laps_done_s"];
+        EXPECT_GT(done, 0) << "four laps done";
+        EXPECT_LT(done * 1000, 1.5 * time);
     }
     bool submitted = false;
     for (const auto& m : s["play_services"])

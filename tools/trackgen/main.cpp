@@ -299,7 +299,12 @@ std::vector<TrackSpec> Tracks() {
         return Vec2(150 * std::cos(t) + 20 * std::cos(2 * t),
                     110 * std::sin(t) + 15 * std::sin(2 * t));
     });
-    return {coast, canyon};
+    TrackSpec harbour;  // a peanut: a pinched middle between two long sweepers
+    harbour.name = "Track3";
+    harbour.centre = Curve([](float t) {
+        return Vec2(210 * std::cos(t), 140 * std::sin(t) * (1 + 0.25f * std::cos(2 * t)));
+    });
+    return {coast, canyon, harbour};
 }
 
 }  // namespace
