@@ -31,8 +31,12 @@ RigidBody* Collider::attachedRigidbody() const {
     return state_ && state_->body ? state_->body->comp : nullptr;
 }
 
-const std::string& Collider::tag() const { return gameObject().tag(); }
-int Collider::layer() const { return gameObject().layer(); }
+const std::string& Collider::tag() const {
+    return gameObject().tag();
+}
+int Collider::layer() const {
+    return gameObject().layer();
+}
 
 bool Collider::GetBounds(Vec3& min, Vec3& max) const {
     if (!state_) return false;
@@ -43,8 +47,8 @@ bool Collider::GetBounds(Vec3& min, Vec3& max) const {
     if (s->object) {
         s->shape->getAabb(s->object->getWorldTransform(), lo, hi);
     } else if (s->body && s->body->rb && s->childIndex >= 0) {
-        const btTransform at = s->body->rb->getWorldTransform() *
-                               s->body->compound->getChildTransform(s->childIndex);
+        const btTransform at =
+            s->body->rb->getWorldTransform() * s->body->compound->getChildTransform(s->childIndex);
         s->shape->getAabb(at, lo, hi);
     } else {
         return false;

@@ -25,7 +25,7 @@ struct WorldImpl;
 // Contacts of a body use the layers of all its solid colliders together; queries look at each
 // collider's own layer.
 class Collider : public Component {
-public:
+  public:
     enum class Kind { Box, Sphere, Capsule, Mesh };
 
     ~Collider() override;
@@ -45,12 +45,12 @@ public:
     // collider is not in a world.
     bool GetBounds(Vec3& min, Vec3& max) const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void CommonFields(FieldVisitor& f);
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderState* state_ = nullptr;
@@ -58,7 +58,7 @@ private:
 
 class BoxCollider : public Collider {
     APEX_COMPONENT(BoxCollider)
-public:
+  public:
     Vec3 size{1, 1, 1};    ///< m, in the object's frame before its scale
     Vec3 center{0, 0, 0};  ///< m, in the object's frame
 
@@ -68,7 +68,7 @@ public:
 
 class SphereCollider : public Collider {
     APEX_COMPONENT(SphereCollider)
-public:
+  public:
     float radius = 0.5f;   ///< m
     Vec3 center{0, 0, 0};  ///< m, in the object's frame
 
@@ -78,7 +78,7 @@ public:
 
 class CapsuleCollider : public Collider {
     APEX_COMPONENT(CapsuleCollider)
-public:
+  public:
     float radius = 0.5f;   ///< m
     float height = 2;      ///< m, end to end including both caps
     int axis = 1;          // 0 x, 1 y, 2 z, in the object's frame
@@ -95,7 +95,7 @@ public:
 // call SetMesh or re-enable the collider.
 class MeshCollider : public Collider {
     APEX_COMPONENT(MeshCollider)
-public:
+  public:
     Mesh* sharedMesh = nullptr;
 
     // Three indices per triangle, into `vertices` (m, in the object's frame).
@@ -108,7 +108,7 @@ public:
     Kind kind() const override { return Kind::Mesh; }
     void Fields(FieldVisitor& f) override;
 
-private:
+  private:
     std::vector<Vec3> vertices_;
     std::vector<uint32_t> indices_;
     uint64_t revision_ = 0;

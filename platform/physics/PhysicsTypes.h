@@ -13,7 +13,9 @@ class RigidBody;
 // A set of collision layers (0-31), one bit per layer.
 using LayerMask = uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
-constexpr LayerMask LayerBit(int layer) { return LayerMask(1) << layer; }
+constexpr LayerMask LayerBit(int layer) {
+    return LayerMask(1) << layer;
+}
 
 // Whether a query reports trigger volumes.
 enum class TriggerQuery { Ignore, Collide };
@@ -22,18 +24,18 @@ enum class TriggerQuery { Ignore, Collide };
 inline constexpr float kUnlimitedDistance = 100000.0f;  ///< m
 
 struct RaycastHit {
-    Vec3 point{0};                  ///< m, world
-    Vec3 normal{0};                 ///< unit, world; faces back along the ray
-    float distance = 0;             ///< m from the ray's origin
-    Collider* collider = nullptr;   // what was hit
+    Vec3 point{0};                     ///< m, world
+    Vec3 normal{0};                    ///< unit, world; faces back along the ray
+    float distance = 0;                ///< m from the ray's origin
+    Collider* collider = nullptr;      // what was hit
     GameObject* gameObject = nullptr;  // the collider's object
     RigidBody* rigidbody = nullptr;    // the body the collider belongs to, if any
 };
 
 struct ContactPoint {
-    Vec3 point{0};          ///< m, world, on the other party's surface
-    Vec3 normal{0};         ///< unit, world, from the other party towards this one
-    float separation = 0;   ///< m, negative while the two overlap
+    Vec3 point{0};         ///< m, world, on the other party's surface
+    Vec3 normal{0};        ///< unit, world, from the other party towards this one
+    float separation = 0;  ///< m, negative while the two overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

@@ -82,7 +82,9 @@ bool PhysicsWheel::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
-float PhysicsWheel::rpm() const { return omega_ * 60.0f / 6.28318530717959f; }
+float PhysicsWheel::rpm() const {
+    return omega_ * 60.0f / 6.28318530717959f;
+}
 
 RigidBody* PhysicsWheel::attachedRigidbody() const {
     if (!state_) return nullptr;

@@ -44,16 +44,16 @@ struct WheelHit {
 // once per step, before the body moves; forces go into the body at the contact point.
 class PhysicsWheel : public Component {
     APEX_COMPONENT(PhysicsWheel)
-public:
+  public:
     ~PhysicsWheel() override;
 
-    float radius = 0.5f;               ///< m
-    float mass = 20;                   ///< kg, for the spin inertia m r² / 2 only
-    float suspensionDistance = 0.3f;   ///< m of travel below the object's position
-    float spring = 35000;              ///< N/m
-    float damper = 4500;               ///< N·s/m
-    float targetPosition = 0.5f;       // spring at rest: 0 fully extended, 1 fully compressed
-    float wheelDampingRate = 0.25f;    ///< N·m·s/rad, bearing drag on the spin
+    float radius = 0.5f;              ///< m
+    float mass = 20;                  ///< kg, for the spin inertia m r² / 2 only
+    float suspensionDistance = 0.3f;  ///< m of travel below the object's position
+    float spring = 35000;             ///< N/m
+    float damper = 4500;              ///< N·s/m
+    float targetPosition = 0.5f;      // spring at rest: 0 fully extended, 1 fully compressed
+    float wheelDampingRate = 0.25f;   ///< N·m·s/rad, bearing drag on the spin
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
 
@@ -74,11 +74,11 @@ public:
     // Centre and rotation of the wheel (steer and spin included), for placing its mesh.
     void GetWorldPose(Vec3& position, Quat& rotation) const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     PhysicsWorld* world_ = nullptr;
     physics_detail::WheelState* state_ = nullptr;

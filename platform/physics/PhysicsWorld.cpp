@@ -25,7 +25,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (engine_.Get<PhysicsWorld>() == this) engine_.Provide<PhysicsWorld>(nullptr);
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     impl_->gravity = g;
@@ -66,9 +68,13 @@ void PhysicsWorld::Reset() {
     impl_->Build();
 }
 
-void PhysicsWorld::Step() { impl_->Step(); }
+void PhysicsWorld::Step() {
+    impl_->Step();
+}
 
-int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+int64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
 
 void PhysicsWorld::BeginFrame(Engine& engine) {
     // Work out how many steps this frame will run, to know which one ends it.

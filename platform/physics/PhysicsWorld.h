@@ -27,7 +27,7 @@ struct WorldImpl;
 // Components find it with engine().Get<PhysicsWorld>(); components brought to life before the
 // world existed are picked up when it is made. It must go before its engine.
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     // Makes the world, adds it to the engine's frame and provides it as a service.
     static std::unique_ptr<PhysicsWorld> Install(Engine& engine);
 
@@ -75,7 +75,7 @@ public:
     void BeginFrame(Engine& engine) override;
     void PhysicsStep(Engine& engine) override;
 
-private:
+  private:
     friend class Collider;
     friend class RigidBody;
     friend class PhysicsWheel;

@@ -159,8 +159,12 @@ Vec3 RigidBody::inertiaTensor() const {
 namespace {
 
 // Impulse and force modes in Bullet terms: which call, and what to scale by.
-bool Instant(ForceMode m) { return m == ForceMode::Impulse || m == ForceMode::VelocityChange; }
-bool MassFree(ForceMode m) { return m == ForceMode::Acceleration || m == ForceMode::VelocityChange; }
+bool Instant(ForceMode m) {
+    return m == ForceMode::Impulse || m == ForceMode::VelocityChange;
+}
+bool MassFree(ForceMode m) {
+    return m == ForceMode::Acceleration || m == ForceMode::VelocityChange;
+}
 
 }  // namespace
 
@@ -177,7 +181,9 @@ void RigidBody::AddForce(const Vec3& f, ForceMode mode) {
     s->sleptByCode = false;
 }
 
-void RigidBody::AddRelativeForce(const Vec3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
+void RigidBody::AddRelativeForce(const Vec3& f, ForceMode mode) {
+    AddForce(rotation() * f, mode);
+}
 
 void RigidBody::AddTorque(const Vec3& t, ForceMode mode) {
     BodyState* s = Live();

@@ -57,16 +57,16 @@ struct Freeze {
 // velocity with angularDrag.
 class RigidBody : public Component {
     APEX_COMPONENT(RigidBody)
-public:
+  public:
     ~RigidBody() override;
 
-    float mass = 1;                      ///< kg
-    float drag = 0;                      ///< 1/s
-    float angularDrag = 0.05f;           ///< 1/s
+    float mass = 1;             ///< kg
+    float drag = 0;             ///< 1/s
+    float angularDrag = 0.05f;  ///< 1/s
     bool useGravity = true;
     bool isKinematic = false;
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
-    int constraints = 0;                 // Freeze:: bits
+    int constraints = 0;  // Freeze:: bits
 
     void Fields(FieldVisitor& f) override;
 
@@ -96,9 +96,9 @@ public:
     Vec3 inertiaTensor() const;      ///< kg·m², about the principal axes
 
     // --- forces; each wakes the body ---
-    void AddForce(const Vec3& f, ForceMode mode = ForceMode::Force);  // world axes
-    void AddRelativeForce(const Vec3& f, ForceMode mode = ForceMode::Force);  // body axes
-    void AddTorque(const Vec3& t, ForceMode mode = ForceMode::Force);  ///< N·m, world axes
+    void AddForce(const Vec3& f, ForceMode mode = ForceMode::Force);           // world axes
+    void AddRelativeForce(const Vec3& f, ForceMode mode = ForceMode::Force);   // body axes
+    void AddTorque(const Vec3& t, ForceMode mode = ForceMode::Force);          ///< N·m, world axes
     void AddRelativeTorque(const Vec3& t, ForceMode mode = ForceMode::Force);  // body axes
     void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint,
                             ForceMode mode = ForceMode::Force);
@@ -110,19 +110,19 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     physics_detail::BodyState* Live() const;  // the state, brought up to date; null if none
 
     PhysicsWorld* world_ = nullptr;
     physics_detail::BodyState* state_ = nullptr;
     bool comSet_ = false;
-    Vec3 com_{0};                 ///< m, when comSet_
-    Vec3 restVelocity_{0};        ///< m/s, kept while the body is not in a world
+    Vec3 com_{0};                  ///< m, when comSet_
+    Vec3 restVelocity_{0};         ///< m/s, kept while the body is not in a world
     Vec3 restAngularVelocity_{0};  ///< rad/s
 };
 

@@ -23,7 +23,6 @@ namespace {
 constexpr float kSlipSpeed = 0.5f;  ///< m/s: slips are measured against at least this speed
 constexpr float kTwoPi = 6.28318530717959f;
 
-
 // The force of a tyre over one step that starts with the slip velocity `slip` (m/s): the F for
 // which F = load * curve(slip left at the end), the slip left being slip - F * give, where `give`
 // is how far one newton moves the tread against the road in a step (m/s per N). Backward Euler,
@@ -59,7 +58,7 @@ float TyreForce(const WheelFrictionCurve& c, bool angle, float load, float slip,
         const float next = x - h / (load * slope * rate + 1 / give);
         const float step = std::fabs(next - x);
         x = next > lo && next < hi ? next : 0.5f * (lo + hi);
-        if (step < 1e-5f * s0) break;
+        if (step < 1e-4f * s0) break;
     }
     return std::copysign((s0 - x) / give, slip);
 }

@@ -34,9 +34,9 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = normalInWorld ? r.m_hitNormalLocal
-                               : r.m_collisionObject->getWorldTransform().getBasis() *
-                                     r.m_hitNormalLocal;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -128,13 +128,14 @@ std::optional<RaycastHit> PhysicsWorld::Linecast(const Vec3& from, const Vec3& t
 bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, LayerMask mask,
                                TriggerQuery triggers) const {
     impl_->Flush();
-    return !impl_->Overlap(center, radius, QueryFilter{mask, triggers == TriggerQuery::Collide},
-                           true)
+    return !impl_
+                ->Overlap(center, radius, QueryFilter{mask, triggers == TriggerQuery::Collide},
+                          true)
                 .empty();
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
-                                                   LayerMask mask, TriggerQuery triggers) const {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                                   TriggerQuery triggers) const {
     impl_->Flush();
     std::vector<Collider*> out;
     for (auto* c : impl_->Overlap(center, radius,

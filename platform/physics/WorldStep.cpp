@@ -16,21 +16,10 @@ constexpr float kTouch = 0.001f;  ///< m
 
 enum EventKind { kEnter, kLeave, kCollide };
 
-constexpr int kLocalLocks = Freeze::LocalRotationX | Freeze::LocalRotationY | Freeze::LocalRotationZ;
+constexpr int kLocalLocks =
+    Freeze::LocalRotationX | Freeze::LocalRotationY | Freeze::LocalRotationZ;
 
 }  // namespace
-
-btVector3 WithoutLockedSpin(const BodyState& b, const btVector3& w) {
-    if (!(b.constraints & kLocalLocks) || b.kinematic) return w;
-    const btMatrix3x3 axes = b.rb->getWorldTransform().getBasis() * b.comLocalInv.getBasis();
-    btVector3 out = w;
-    for (int i = 0; i < 3; ++i)
-        if (b.constraints & (Freeze::LocalRotationX << i)) {
-            const btVector3 a = axes.getColumn(i);
-            out -= a * out.dot(a);
-        }
-    return out;
-}
 
 Motion::Motion(BodyState& b) : body(b), rb(*b.rb) {
     if (!(b.constraints & kLocalLocks) || b.kinematic) return;
@@ -44,10 +33,15 @@ btVector3 Motion::Free(btVector3 w) const {
     return w;
 }
 
+btVector3 WithoutLockedSpin(BodyState& b, const btVector3& w) {
+    return Motion(b).Free(w);
+}
+
 void Motion::Push(const btVector3& impulse, const btVector3& at) {
     rb.applyCentralImpulse(impulse);
     const btVector3 arm = at - rb.getCenterOfMassPosition();
-    const btVector3 turn = rb.getInvInertiaTensorWorld() * arm.cross(impulse) * rb.getAngularFactor();
+    const btVector3 turn =
+        rb.getInvInertiaTensorWorld() * arm.cross(impulse) * rb.getAngularFactor();
     rb.setAngularVelocity(rb.getAngularVelocity() + Free(turn));
 }
 
@@ -60,7 +54,8 @@ float Motion::Softness(const btVector3& at, const btVector3& dir) const {
 
 void ApexDynamicsWorld::integrateTransforms(btScalar timeStep) {
     for (BodyState* b : locked)
-        if (b->rb->isActive()) b->rb->setAngularVelocity(WithoutLockedSpin(*b, b->rb->getAngularVelocity()));
+        if (b->rb->isActive())
+            b->rb->setAngularVelocity(WithoutLockedSpin(*b, b->rb->getAngularVelocity()));
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
@@ -183,16 +178,24 @@ void WorldImpl::HoldLockedAngles(BodyState& b) {
     if (!roll && !pitch) return;
     btRigidBody& rb = *b.rb;
     btTransform pose = ObjectPose(b);
-    const Quat q = ToGlm(pose.getRotation());
-    Vec3 e = QuatToEuler(q);
-    if (std::fabs(WrapDegrees(e.x + 180) - 180) > 80) return;  // near upright on its nose or tail
-    if (roll) e.z = b.heldAngles.z;
-    if (pitch) e.x = b.heldAngles.x;
-    const Quat held = EulerToQuat(e);
-    if (held == q) return;
+    const btMatrix3x3& m = pose.getBasis();   // rows; the engine turns z, then x, then y
+    if (std::fabs(m[1][2]) > 0.985f) return;  // within 10 degrees of standing on its nose or tail
+    Quat q = ToGlm(pose.getRotation());
+    if (roll && !pitch) {
+        // Roll is the last turn applied (about its own forward axis): undo the drift there.
+        const float drift =
+            WrapDegrees(std::atan2(m[1][0], m[1][1]) * kRad2Deg - b.heldAngles.z + 180) - 180;
+        if (drift == 0) return;
+        q = glm::normalize(q * glm::angleAxis(-drift * kDeg2Rad, Vec3(0, 0, 1)));
+    } else {
+        Vec3 e = QuatToEuler(q);
+        if (roll) e.z = b.heldAngles.z;
+        e.x = b.heldAngles.x;
+        q = EulerToQuat(e);
+    }
     // Turn about the centre of mass: where the body is stays put.
     const btVector3 centre = rb.getCenterOfMassPosition();
-    pose.setRotation(ToBt(held));
+    pose.setRotation(ToBt(q));
     btTransform com = pose * b.comLocal;
     com.setOrigin(centre);
     rb.setCenterOfMassTransform(com);
@@ -400,8 +403,8 @@ Collision WorldImpl::MakeCollision(const Pair& p, bool forA) const {
         }
     }
     if (!col.contacts.empty()) {
-        col.normal = normals.length2() > 1e-12f ? ToGlm(normals.normalized())
-                                                : col.contacts.front().normal;
+        col.normal =
+            normals.length2() > 1e-12f ? ToGlm(normals.normalized()) : col.contacts.front().normal;
         const btVector3 at = ToBt(col.contacts.front().point);
         col.relativeVelocity = ToGlm(PreVelocity(other.body, at) - PreVelocity(self.body, at));
     }
@@ -426,9 +429,15 @@ void WorldImpl::Deliver(const ColliderState& self, const ColliderState& other, i
             Component* c = o->components()[i].get();
             if (!c->isActiveAndEnabled()) continue;
             switch (kind) {
-                case kEnter: c->OnTriggerEnter(*other.comp); break;
-                case kLeave: c->OnTriggerLeave(*other.comp); break;
-                default: c->OnCollision(*collision); break;
+                case kEnter:
+                    c->OnTriggerEnter(*other.comp);
+                    break;
+                case kLeave:
+                    c->OnTriggerLeave(*other.comp);
+                    break;
+                default:
+                    c->OnCollision(*collision);
+                    break;
             }
         }
     }

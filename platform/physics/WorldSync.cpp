@@ -15,14 +15,20 @@ constexpr float kSleepLinear = 0.1f;   ///< m/s, below which a body may fall asl
 constexpr float kSleepAngular = 0.1f;  ///< rad/s
 constexpr float kPi = 3.14159265358979f;
 
-Vec3 Abs(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 Abs(const Vec3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 Vec3 CentreOf(const Collider& k) {
     switch (k.kind()) {
-        case Collider::Kind::Box: return static_cast<const BoxCollider&>(k).center;
-        case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(k).center;
-        case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(k).center;
-        case Collider::Kind::Mesh: return Vec3(0);
+        case Collider::Kind::Box:
+            return static_cast<const BoxCollider&>(k).center;
+        case Collider::Kind::Sphere:
+            return static_cast<const SphereCollider&>(k).center;
+        case Collider::Kind::Capsule:
+            return static_cast<const CapsuleCollider&>(k).center;
+        case Collider::Kind::Mesh:
+            return Vec3(0);
     }
     return Vec3(0);
 }
@@ -38,7 +44,9 @@ ShapeKey MakeKey(const Collider& k, const Vec3& scale) {
             key.v[0] = s.x, key.v[1] = s.y, key.v[2] = s.z;
             break;
         }
-        case Collider::Kind::Sphere: key.v[0] = static_cast<const SphereCollider&>(k).radius; break;
+        case Collider::Kind::Sphere:
+            key.v[0] = static_cast<const SphereCollider&>(k).radius;
+            break;
         case Collider::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(k);
             key.v[0] = cap.radius, key.v[1] = cap.height, key.v[2] = float(cap.axis);
@@ -88,8 +96,8 @@ ColliderState* WorldImpl::ColliderOf(const ObjectInfo& info, int childIndex) con
 BodyState* WorldImpl::FindBody(const Component& k) const {
     for (const Transform* t = &k.transform(); t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->state_ &&
-                                                               rb->state_->comp == rb)
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get());
+                rb && rb->state_ && rb->state_->comp == rb)
                 return rb->state_;
     return nullptr;
 }
@@ -111,15 +119,22 @@ btTransform WorldImpl::ColliderFrame(const ColliderState& c, const BodyState* bo
 }
 
 void WorldImpl::RememberPose(ColliderState& c) {
-    const Transform& t = c.comp->transform();
-    if (c.body) {
-        c.seenPos = t.localPosition();
-        c.seenRot = t.localRotation();
-    } else {
-        c.seenPos = t.position();
-        c.seenRot = t.rotation();
+    c.seen.clear();
+    const Transform* stop = c.body && c.body->comp ? &c.body->comp->transform() : nullptr;
+    for (const Transform* t = &c.comp->transform(); t && t != stop; t = t->parent())
+        c.seen.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+}
+
+bool WorldImpl::Moved(const ColliderState& c) const {
+    const Transform* stop = c.body && c.body->comp ? &c.body->comp->transform() : nullptr;
+    const Transform* t = &c.comp->transform();
+    for (const ColliderState::Link& l : c.seen) {
+        if (t != l.t || t->localPosition() != l.pos || t->localRotation() != l.rot ||
+            t->localScale() != l.scale)
+            return true;
+        t = t->parent();
     }
-    c.seenParent = t.parent();
+    return t != stop;  // parents changed above what was seen
 }
 
 void WorldImpl::SyncSettings() {
@@ -148,8 +163,13 @@ void WorldImpl::CheckBody(BodyState& b) {
 
 void WorldImpl::CheckCollider(ColliderState& c) {
     const Collider& k = *c.comp;
-    const Transform& t = k.transform();
-    if (MakeKey(k, Abs(t.lossyScale())) != c.key) c.needsShape = true, dirty = true;
+    Vec3 scale(c.key.v[6], c.key.v[7], c.key.v[8]);
+    if (Moved(c)) {
+        scale = Abs(k.transform().lossyScale());
+        c.needsHome = c.needsPose = true;  // it may have been moved under another body, too
+        dirty = true;
+    }
+    if (MakeKey(k, scale) != c.key) c.needsShape = true, dirty = true;
     if (k.isTrigger != c.trigger || k.layer() != c.layer) c.needsPlace = true, dirty = true;
     if (k.friction != c.friction || k.bounciness != c.bounciness) {
         c.friction = k.friction;
@@ -160,15 +180,6 @@ void WorldImpl::CheckCollider(ColliderState& c) {
         } else if (c.body && c.body->rb) {
             ApplyMaterial(*c.body);
         }
-    }
-    if (t.parent() != c.seenParent) {
-        c.needsHome = c.needsPose = true;
-        dirty = true;
-    } else if (!c.body) {
-        if (t.position() != c.seenPos || t.rotation() != c.seenRot) c.needsPose = true, dirty = true;
-    } else if (c.body->comp && &t != &c.body->comp->transform()) {
-        if (t.localPosition() != c.seenPos || t.localRotation() != c.seenRot)
-            c.needsPose = true, dirty = true;
     }
 }
 
@@ -226,7 +237,6 @@ void WorldImpl::Flush() {
                 if (w.body) EraseItem(w.body->wheels, &w);
                 w.body = home;
                 if (home) InsertById(home->wheels, &w);
-                w.wasGrounded = false;
             }
             w.needsHome = false;
         }
@@ -255,8 +265,8 @@ void WorldImpl::BuildShape(ColliderState& c) {
             break;
         }
         case Collider::Kind::Sphere: {
-            const float r = std::fabs(static_cast<const SphereCollider&>(k).radius) *
-                            std::max({s.x, s.y, s.z});
+            const float r =
+                std::fabs(static_cast<const SphereCollider&>(k).radius) * std::max({s.x, s.y, s.z});
             c.shape = std::make_unique<btSphereShape>(r);
             c.volume = 4.0f / 3.0f * kPi * r * r * r;
             break;
@@ -264,7 +274,7 @@ void WorldImpl::BuildShape(ColliderState& c) {
         case Collider::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(k);
             const int axis = std::clamp(cap.axis, 0, 2);
-            const float across = axis == 0 ? std::max(s.y, s.z)
+            const float across = axis == 0   ? std::max(s.y, s.z)
                                  : axis == 1 ? std::max(s.x, s.z)
                                              : std::max(s.x, s.y);
             const float r = std::fabs(cap.radius) * across;
@@ -349,8 +359,7 @@ void WorldImpl::Repose(ColliderState& c) {
     c.local = ColliderFrame(c, c.body);
     RememberPose(c);
     if (c.object) {
-        const btTransform pose =
-            c.body && c.body->rb ? ObjectPose(*c.body) * c.local : c.local;
+        const btTransform pose = c.body && c.body->rb ? ObjectPose(*c.body) * c.local : c.local;
         c.object->setWorldTransform(pose);
         c.object->setInterpolationWorldTransform(pose);
         world->updateSingleAabb(c.object.get());
@@ -374,8 +383,8 @@ void WorldImpl::PlaceLone(ColliderState& c) {
                       : c.body->kinematic ? Mobility::Kinematic
                                           : Mobility::Dynamic;
     obj->setUserPointer(&c.info);
-    int flags = c.body ? btCollisionObject::CF_KINEMATIC_OBJECT
-                       : btCollisionObject::CF_STATIC_OBJECT;
+    int flags =
+        c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     btTransform pose = c.local;
@@ -454,11 +463,10 @@ void WorldImpl::RebuildBody(BodyState& b) {
             // Parallel axes: m (|d|² E - d dᵀ).
             const btVector3 d = c->local.getOrigin() - centre;
             const float dd = d.dot(d);
-            tensor += btMatrix3x3(mi * (dd - d.x() * d.x()), -mi * d.x() * d.y(),
-                                  -mi * d.x() * d.z(), -mi * d.y() * d.x(),
-                                  mi * (dd - d.y() * d.y()), -mi * d.y() * d.z(),
-                                  -mi * d.z() * d.x(), -mi * d.z() * d.y(),
-                                  mi * (dd - d.z() * d.z()));
+            tensor +=
+                btMatrix3x3(mi * (dd - d.x() * d.x()), -mi * d.x() * d.y(), -mi * d.x() * d.z(),
+                            -mi * d.y() * d.x(), mi * (dd - d.y() * d.y()), -mi * d.y() * d.z(),
+                            -mi * d.z() * d.x(), -mi * d.z() * d.y(), mi * (dd - d.z() * d.z()));
         }
     } else {
         // No volume to go by: a unit cube of the body's mass.
@@ -481,8 +489,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
         c->childIndex = int(i);
     }
     if (!had) {
-        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, compound.get(),
-                                                    ToBt(b.inertia));
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, compound.get(), ToBt(b.inertia));
         b.rb = std::make_unique<btRigidBody>(ci);
     } else {
         b.rb->setCollisionShape(compound.get());
@@ -491,8 +498,8 @@ void WorldImpl::RebuildBody(BodyState& b) {
 
     btRigidBody& rb = *b.rb;
     rb.setUserPointer(&b.info);
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                           btCollisionObject::CF_STATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (k.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);
     if (k.isKinematic)
@@ -541,7 +548,8 @@ void WorldImpl::RebuildBody(BodyState& b) {
     rb.setDeactivationTime(0);
     ApplyMaterial(b);
 
-    if (k.constraints != b.constraints || !had) b.heldAngles = QuatToEuler(ToGlm(pose.getRotation()));
+    if (k.constraints != b.constraints || !had)
+        b.heldAngles = QuatToEuler(ToGlm(pose.getRotation()));
     b.mass = k.mass;
     b.kinematic = k.isKinematic;
     b.constraints = k.constraints;

@@ -25,10 +25,16 @@ struct RestCase {
 
 TEST(RestingOnMesh, DroppedShapesSettleAtTheirHeight) {
     const std::vector<RestCase> cases = {
-        {"unit box", [](Sandbox& s) -> Collider& { return s.Box("B", {0, 3, 0}, {1, 1, 1}, 1); },
+        {"unit box",
+         [](Sandbox& s) -> Collider& {
+             return s.Box("B", {0, 3, 0}, {1, 1, 1}, 1);
+         },
          0.5f},
         {"flat slab",
-         [](Sandbox& s) -> Collider& { return s.Box("B", {0, 3, 0}, {2, 0.4f, 2}, 5); }, 0.2f},
+         [](Sandbox& s) -> Collider& {
+             return s.Box("B", {0, 3, 0}, {2, 0.4f, 2}, 5);
+         },
+         0.2f},
         {"box turned about y",
          [](Sandbox& s) -> Collider& {
              auto& b = s.Box("B", {0, 3, 0}, {1, 0.6f, 3}, 2);
@@ -50,7 +56,11 @@ TEST(RestingOnMesh, DroppedShapesSettleAtTheirHeight) {
              return b;
          },
          0.0f},
-        {"ball", [](Sandbox& s) -> Collider& { return s.Ball("B", {0, 3, 0}, 0.3f, 1); }, 0.3f},
+        {"ball",
+         [](Sandbox& s) -> Collider& {
+             return s.Ball("B", {0, 3, 0}, 0.3f, 1);
+         },
+         0.3f},
         {"lying capsule",
          [](Sandbox& s) -> Collider& {
              GameObject& o = s.engine.CreateObject("B");
@@ -75,7 +85,8 @@ TEST(RestingOnMesh, DroppedShapesSettleAtTheirHeight) {
         EXPECT_NEAR(k.transform().position().y, c.height, 0.01f);
         EXPECT_LT(glm::length(body->velocity()), 0.01f);
         EXPECT_TRUE(body->IsSleeping());
-        RecordProperty(std::string("rest height ") + c.name, std::to_string(k.transform().position().y));
+        RecordProperty(std::string("rest height ") + c.name,
+                       std::to_string(k.transform().position().y));
     }
 }
 
@@ -202,9 +213,9 @@ TEST(Constraints, LocalRollLockFollowsTheBodyAsItTurns) {
 TEST(Constraints, WorldFreezesKeepAxesStill) {
     struct Case {
         int freeze;
-        Vec3 push;     // velocity change
-        Vec3 twist;    // angular velocity change
-        Vec3 linear;   // what is left
+        Vec3 push;    // velocity change
+        Vec3 twist;   // angular velocity change
+        Vec3 linear;  // what is left
         Vec3 angular;
     };
     const std::vector<Case> cases = {
@@ -280,6 +291,22 @@ TEST(Moving, KinematicBodyFollowsItsTransformAndPushes) {
     s.Steps(1);
     EXPECT_NEAR(pusher.transform().position().y, 3, 1e-4f);
     EXPECT_NEAR(kin.velocity().y, 2.5f / 0.02f, 0.1f);
+}
+
+TEST(Moving, AKinematicBodyLetGoKeepsItsMotion) {
+    // A rider's limb follows the animation, then falls free at the speed it had.
+    Sandbox s;
+    auto& limb = s.Box("Limb", {0, 5, 0}, {0.2f, 0.2f, 0.6f}, 4);
+    RigidBody& body = *limb.attachedRigidbody();
+    body.isKinematic = true;
+    for (int i = 0; i < 10; ++i) {
+        limb.transform().SetPosition(limb.transform().position() + Vec3(0.06f, 0, 0));
+        s.Steps(1);
+    }
+    body.isKinematic = false;
+    s.Steps(1);
+    EXPECT_NEAR(body.velocity().x, 3, 0.01f);
+    EXPECT_NEAR(body.velocity().y, -9.81f * 0.02f, 0.01f);
 }
 
 TEST(Moving, MovePositionTeleportsADynamicBodyAtTheStep) {

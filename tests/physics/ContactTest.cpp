@@ -157,7 +157,7 @@ TEST(Collisions, TheChildColliderThatTouchesIsTheOneReported) {
 // Switches its own or the other party's collider off from inside a callback.
 class Spoiler : public Component {
     APEX_COMPONENT(Spoiler)
-public:
+  public:
     bool destroyOther = false;
     void OnTriggerEnter(Collider& other) override {
         if (destroyOther)

@@ -13,12 +13,16 @@ namespace apex::test {
 // Writes down every physics callback its object gets, as "enter Ball", "leave Ball", "hit Floor".
 class EventLog : public Component {
     APEX_COMPONENT(EventLog)
-public:
+  public:
     std::vector<std::string> events;
     std::vector<Collision> collisions;
 
-    void OnTriggerEnter(Collider& c) override { events.push_back("enter " + c.gameObject().name()); }
-    void OnTriggerLeave(Collider& c) override { events.push_back("leave " + c.gameObject().name()); }
+    void OnTriggerEnter(Collider& c) override {
+        events.push_back("enter " + c.gameObject().name());
+    }
+    void OnTriggerLeave(Collider& c) override {
+        events.push_back("leave " + c.gameObject().name());
+    }
     void OnCollision(Collision& c) override {
         events.push_back("hit " + c.gameObject->name());
         collisions.push_back(c);

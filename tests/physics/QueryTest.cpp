@@ -140,9 +140,25 @@ TEST(Queries, SeeCollidersAsTheyAreEnabledMovedAndRemoved) {
     const auto hit = w.Raycast({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(NameOf(hit), "Box");
     EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
+    box.size = {1, 1, 3};  // grown by code: from the next step on
+    s.Steps(1);
+    EXPECT_NEAR(w.Raycast({0, 0, 0}, {0, 0, 1})->distance, 6.5f, 1e-3f);
     s.engine.Destroy(box.gameObject());
     s.Steps(1);
     EXPECT_EQ(NameOf(w.Raycast({0, 0, 0}, {0, 0, 1})), "");
+
+    // A static collider moves with its parent, and with its parent's scale.
+    GameObject& stand = s.engine.CreateObject("Stand");
+    GameObject& sign = s.engine.CreateObject("Sign", &stand);
+    sign.transform().SetLocalPosition({0, 0, 4});
+    sign.AddComponent<BoxCollider>();
+    EXPECT_NEAR(w.Raycast({0, 0, 0}, {0, 0, 1})->distance, 3.5f, 1e-3f);
+    stand.transform().SetPosition({0, 0, 10});
+    stand.transform().SetLocalScale({2, 2, 2});
+    s.Steps(1);
+    const auto moved = w.Raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(NameOf(moved), "Sign");
+    EXPECT_NEAR(moved->distance, 10 + 8 - 1, 1e-3f);
 }
 
 }  // namespace

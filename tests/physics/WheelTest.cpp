@@ -17,19 +17,21 @@ namespace {
 using testbed::Sandbox;
 using testbed::SpawnVehicle;
 using testbed::TestVehicle;
-using testbed::VehicleSpec;
+using testbed::VehicleSetup;
 
 constexpr float kPi = 3.14159265f;
 
-float RollingRpm(float speed, float radius) { return speed / (2 * kPi * radius) * 60; }
+float RollingRpm(float speed, float radius) {
+    return speed / (2 * kPi * radius) * 60;
+}
 
 // A vehicle on flat ground, settled on its springs.
 struct Track {
     Sandbox s;
     TestVehicle v;
-    explicit Track(const VehicleSpec& spec = {}, float settle = 1) {
+    explicit Track(const VehicleSetup& setup = {}, float settle = 1) {
         s.FlatGround(600, 30);
-        v = SpawnVehicle(s.engine, spec, {0, testbed::RestHeight(spec), 0});
+        v = SpawnVehicle(s.engine, setup, {0, testbed::RestHeight(setup), 0});
         s.Seconds(settle);
     }
 };
@@ -53,9 +55,9 @@ TEST(WheelFrictionCurve, RisesToThePeakThenEasesToTheAsymptote) {
 }
 
 TEST(Suspension, CarriesTheBodyAtRestOnBothWheels) {
-    VehicleSpec spec;
-    Track t(spec, 3);
-    const float weight = spec.mass * 9.81f;
+    VehicleSetup setup;
+    Track t(setup, 3);
+    const float weight = setup.mass * 9.81f;
     float total = 0;
     for (PhysicsWheel* w : t.v.wheels) {
         WheelHit hit;
@@ -67,10 +69,10 @@ TEST(Suspension, CarriesTheBodyAtRestOnBothWheels) {
         Vec3 centre;
         Quat rot;
         w->GetWorldPose(centre, rot);
-        EXPECT_NEAR(centre.y, spec.wheelRadius, 1e-3f);
+        EXPECT_NEAR(centre.y, setup.wheelRadius, 1e-3f);
     }
     EXPECT_NEAR(total, weight, weight * 0.01f);
-    EXPECT_NEAR(t.v.object->transform().position().y, testbed::RestHeight(spec), 0.01f);
+    EXPECT_NEAR(t.v.object->transform().position().y, testbed::RestHeight(setup), 0.01f);
     EXPECT_LT(test::Tilt(t.v.object->transform()), 0.5f);
 }
 
@@ -81,8 +83,8 @@ TEST(Drive, ConstantTorqueAcceleratesAndTheDrivenWheelRollsWithTheSpeed) {
     };
     for (const Case& c : {Case{60, true}, Case{120, true}, Case{1500, false}}) {
         SCOPED_TRACE(c.torque);
-        VehicleSpec spec;
-        Track t(spec);
+        VehicleSetup setup;
+        Track t(setup);
         t.v.SetMotor(c.torque);
         // Past the launch, where any tyre slips: from 2 m/s on, for three seconds.
         ASSERT_GE(t.s.StepUntil([&] { return t.v.forwardSpeed() > 2; }, 10), 0);
@@ -92,7 +94,7 @@ TEST(Drive, ConstantTorqueAcceleratesAndTheDrivenWheelRollsWithTheSpeed) {
             const float speed = t.v.forwardSpeed();
             EXPECT_GT(speed, lastSpeed);
             lastSpeed = speed;
-            const float ratio = t.v.rear().rpm() / RollingRpm(speed, spec.wheelRadius);
+            const float ratio = t.v.rear().rpm() / RollingRpm(speed, setup.wheelRadius);
             worst = std::max(worst, std::fabs(ratio - 1));
             least = std::min(least, ratio);
         }
@@ -139,8 +141,8 @@ TEST(Brake, StopsTheBodyAndNeverDrivesItBackwards) {
                 WheelHit hit;
                 if (w->GetGroundHit(hit))
                     backTread = std::max(
-                        backTread, -sign * glm::dot(t.v.body->GetPointVelocity(hit.point),
-                                                    hit.forwardDir));
+                        backTread,
+                        -sign * glm::dot(t.v.body->GetPointVelocity(hit.point), hit.forwardDir));
             }
             const float travel = glm::dot(t.v.object->transform().position() - start, along);
             furthest = std::max(furthest, travel);
@@ -178,6 +180,8 @@ TEST(Steering, PositiveSteerTurnsRight) {
         t.s.Seconds(2);
         const Vec3 heading = t.v.forward();
         const Vec3 at = t.v.object->transform().position();
+        RecordProperty("heading after 2 s, steer " + std::to_string(int(c.steer)) + " (deg)",
+                       std::to_string(std::atan2(heading.x, heading.z) * kRad2Deg));
         if (c.turn == 0) {
             EXPECT_NEAR(heading.x, 0, 0.01f);
             EXPECT_NEAR(at.x, 0, 0.05f);
@@ -200,8 +204,8 @@ TEST(Steering, PositiveSteerTurnsRight) {
 TEST(Steering, TheRollLockKeepsABikeLevelThroughTurnsOverHills) {
     Sandbox s;
     s.Ground(testbed::MakeGrid(400, 100, testbed::RollingHills));
-    VehicleSpec spec;
-    TestVehicle v = SpawnVehicle(s.engine, spec, {0, testbed::RestHeight(spec) + 0.3f, 0});
+    VehicleSetup setup;
+    TestVehicle v = SpawnVehicle(s.engine, setup, {0, testbed::RestHeight(setup) + 0.3f, 0});
     float worst = 0;
     for (int i = 0; i < 50 * 30; ++i) {
         v.SetMotor(v.forwardSpeed() < 10 ? 150 : 0);
@@ -225,21 +229,38 @@ TEST(CenterOfMass, LowCentreKeepsABoxOnTwoWheelsUpLonger) {
     int i = 0;
     for (const Case& c : {Case{"below", {0, -1.2f, 0}}, Case{"above", {0, 1.0f, 0}}}) {
         SCOPED_TRACE(c.name);
-        VehicleSpec spec;
-        spec.lockRoll = false;
-        spec.centerOfMass = c.centre;
+        VehicleSetup setup;
+        setup.lockRoll = false;
+        setup.centerOfMass = c.centre;
         Sandbox s;
         s.FlatGround(200, 10);
-        TestVehicle v = SpawnVehicle(s.engine, spec, {0, testbed::RestHeight(spec), 0});
+        TestVehicle v = SpawnVehicle(s.engine, setup, {0, testbed::RestHeight(setup), 0});
         v.object->transform().SetEulerAngles({0, 0, 3});  // leaning a little
-        const float fell =
-            s.StepUntil([&] { return test::Tilt(v.object->transform()) > 45; }, 10);
+        const float fell = s.StepUntil([&] { return test::Tilt(v.object->transform()) > 45; }, 10);
         seconds[i++] = fell < 0 ? 10 : fell;
         RecordProperty(std::string("seconds upright, centre ") + c.name,
                        std::to_string(seconds[i - 1]));
     }
     EXPECT_EQ(seconds[0], 10);  // never fell
     EXPECT_LT(seconds[1], 3);
+}
+
+TEST(Sleep, MotorTorqueWakesAParkedBikeButNotOneSentToSleep) {
+    Track t(VehicleSetup{}, 4);  // long enough to fall asleep on its own
+    ASSERT_TRUE(t.v.body->IsSleeping());
+    t.v.SetMotor(100);
+    t.s.Steps(5);
+    EXPECT_FALSE(t.v.body->IsSleeping());
+    EXPECT_GT(t.v.forwardSpeed(), 0.01f);
+
+    t.v.body->Sleep();  // as after a crash: it waits, whatever the rider does
+    const Vec3 at = t.v.object->transform().position();
+    t.s.Seconds(1);
+    EXPECT_TRUE(t.v.body->IsSleeping());
+    EXPECT_EQ(t.v.object->transform().position(), at);
+    t.v.body->WakeUp();
+    t.s.Seconds(1);
+    EXPECT_GT(t.v.forwardSpeed(), 0.1f);
 }
 
 TEST(Wheel, InTheAirItSpinsFreelyAndTheBrakeStopsIt) {
@@ -273,19 +294,19 @@ TEST(Wheel, InTheAirItSpinsFreelyAndTheBrakeStopsIt) {
 }
 
 TEST(Drive, AFourWheeledCarDrivesStraightOnHills) {
-    VehicleSpec spec;
-    spec.wheels = 4;
-    spec.bodySize = {1.6f, 0.5f, 3.5f};
-    spec.mass = 1000;
-    spec.wheelBase = 2.6f;
-    spec.track = 1.5f;
-    spec.wheelRadius = 0.35f;
-    spec.spring = 50000;
-    spec.damper = 5000;
-    spec.lockRoll = false;
+    VehicleSetup setup;
+    setup.wheels = 4;
+    setup.bodySize = {1.6f, 0.5f, 3.5f};
+    setup.mass = 1000;
+    setup.wheelBase = 2.6f;
+    setup.track = 1.5f;
+    setup.wheelRadius = 0.35f;
+    setup.spring = 50000;
+    setup.damper = 5000;
+    setup.lockRoll = false;
     Sandbox s;
     s.Ground(testbed::MakeGrid(400, 100, testbed::RollingHills));
-    TestVehicle v = SpawnVehicle(s.engine, spec, {0, testbed::RestHeight(spec) + 0.3f, 0});
+    TestVehicle v = SpawnVehicle(s.engine, setup, {0, testbed::RestHeight(setup) + 0.3f, 0});
     v.SetMotor(400);
     s.Seconds(8);
     EXPECT_GT(v.forwardSpeed(), 5);

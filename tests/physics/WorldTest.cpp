@@ -16,7 +16,7 @@ using test::EventLog;
 using testbed::Sandbox;
 using testbed::SpawnVehicle;
 using testbed::TestVehicle;
-using testbed::VehicleSpec;
+using testbed::VehicleSetup;
 
 TEST(Install, ProvidesTheWorldAndPicksUpLiveComponents) {
     Engine engine;
@@ -44,7 +44,7 @@ TEST(TimeScale, ZeroFreezesTheWorld) {
     Sandbox s;
     s.FlatGround();
     auto& box = s.Box("Box", {0, 5, 0}, {1, 1, 1}, 1);
-    TestVehicle v = SpawnVehicle(s.engine, VehicleSpec{}, {5, 1, 0});
+    TestVehicle v = SpawnVehicle(s.engine, VehicleSetup{}, {5, 1, 0});
     v.SetMotor(200);
     s.Seconds(0.5f);
     const Vec3 boxAt = box.transform().position();
@@ -72,8 +72,8 @@ TEST(TimeScale, ZeroFreezesTheWorld) {
 uint64_t RunRace() {
     Sandbox s;
     s.Ground(testbed::MakeGrid(300, 60, testbed::RollingHills));
-    TestVehicle a = SpawnVehicle(s.engine, VehicleSpec{}, {0, 1, 0}, 0, "A");
-    TestVehicle b = SpawnVehicle(s.engine, VehicleSpec{}, {3, 1, 0}, 10, "B");
+    TestVehicle a = SpawnVehicle(s.engine, VehicleSetup{}, {0, 1, 0}, 0, "A");
+    TestVehicle b = SpawnVehicle(s.engine, VehicleSetup{}, {3, 1, 0}, 10, "B");
     s.Box("Crate", {1.5f, 3, 8}, {1, 1, 1}, 20);
     a.SetMotor(300);
     b.SetMotor(280);

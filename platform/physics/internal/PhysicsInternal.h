@@ -12,11 +12,21 @@
 
 namespace apex::physics_detail {
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat ToGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat ToGlm(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 struct BodyState;
 struct ColliderState;
@@ -55,9 +65,15 @@ struct ColliderState {
     int layer = 0;
     float friction = 0;
     float bounciness = 0;
-    Vec3 seenPos{0};  // static: world pose; in a body: the object's local pose
-    Quat seenRot{1, 0, 0, 0};
-    Transform* seenParent = nullptr;
+    // Local placement of the collider's object and of its parents up to the body's object (or
+    // the root) when last placed: comparing these each step costs no matrix work.
+    struct Link {
+        const Transform* t;
+        Vec3 pos;
+        Quat rot;
+        Vec3 scale;
+    };
+    std::vector<Link> seen;
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
@@ -68,11 +84,11 @@ struct ColliderState {
     btTransform local = btTransform::getIdentity();  // in the body object's frame, or world
     float volume = 0;                                ///< m³, for sharing the body's mass
 
-    bool placed = false;     // in a compound or standing alone in the Bullet world
-    bool needsHome = true;   // find the body again
-    bool needsShape = true;  // rebuild the shape
+    bool placed = false;      // in a compound or standing alone in the Bullet world
+    bool needsHome = true;    // find the body again
+    bool needsShape = true;   // rebuild the shape
     bool needsPlace = false;  // take it out and put it back (trigger flag, layer, filters)
-    bool needsPose = false;  // only moved
+    bool needsPose = false;   // only moved
 };
 
 struct WheelState {
@@ -80,7 +96,6 @@ struct WheelState {
     uint64_t id = 0;
     BodyState* body = nullptr;
     bool needsHome = true;
-    bool wasGrounded = false;
 };
 
 struct BodyState {
@@ -97,7 +112,7 @@ struct BodyState {
     // Centre-of-mass frame (principal axes) in the object's frame.
     btTransform comLocal = btTransform::getIdentity();
     btTransform comLocalInv = btTransform::getIdentity();
-    Vec3 naturalCom{0};   ///< m, volume centre of the solids
+    Vec3 naturalCom{0};     ///< m, volume centre of the solids
     Vec3 inertia{1, 1, 1};  ///< kg·m², principal
     Vec3 objectScale{1, 1, 1};
 
@@ -137,7 +152,7 @@ struct BodyState {
 float CurveAt(const WheelFrictionCurve& c, float slip, float& slope);
 
 // `w` without its parts about the body's own locked axes (Freeze::LocalRotation*).
-btVector3 WithoutLockedSpin(const BodyState& b, const btVector3& w);
+btVector3 WithoutLockedSpin(BodyState& b, const btVector3& w);
 
 // Impulses on a body as it can really move: world freezes and its own-axis locks included,
 // so a wheel never spends force on a turn the lock takes away again.
@@ -155,11 +170,11 @@ struct Motion {
 // Removes angular velocity about the bodies' own locked axes between the solver and the
 // integration, so a locked roll never turns the body at all.
 class ApexDynamicsWorld : public btDiscreteDynamicsWorld {
-public:
+  public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     std::vector<BodyState*> locked;
 
-protected:
+  protected:
     void integrateTransforms(btScalar timeStep) override;
 };
 
@@ -244,6 +259,7 @@ struct WorldImpl {
     void Unplace(ColliderState& c);
     void Repose(ColliderState& c);
     void RememberPose(ColliderState& c);
+    bool Moved(const ColliderState& c) const;
     void PlaceLone(ColliderState& c);
     void RemoveLone(ColliderState& c);
     void RebuildBody(BodyState& b);
@@ -269,8 +285,7 @@ struct WorldImpl {
     Collision MakeCollision(const Pair& p, bool forA) const;
 
     // --- queries ---
-    std::optional<RaycastHit> Ray(const btVector3& from, const btVector3& to,
-                                  const QueryFilter& f);
+    std::optional<RaycastHit> Ray(const btVector3& from, const btVector3& to, const QueryFilter& f);
     std::vector<ColliderState*> Overlap(const Vec3& centre, float radius, const QueryFilter& f,
                                         bool firstOnly);
 

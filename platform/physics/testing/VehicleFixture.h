@@ -50,24 +50,24 @@ inline float RollingHills(float x, float z) {
     return 0.25f * std::sin(x * 0.07f) * std::cos(z * 0.05f);
 }
 
-struct VehicleSpec {
-    int wheels = 2;                   // 2: one behind the other; 4: a car
-    Vec3 bodySize{0.4f, 0.5f, 1.6f};  ///< m, the box
-    float mass = 200;                 ///< kg
-    float wheelBase = 1.4f;           ///< m from the front axle to the rear one
-    float track = 1.2f;               ///< m between left and right wheels (four wheels)
-    float wheelRadius = 0.3f;         ///< m
-    float wheelMass = 15;             ///< kg
-    float suspensionDistance = 0.2f;  ///< m
-    float spring = 20000;             ///< N/m
-    float damper = 2000;              ///< N·s/m
-    bool lockRoll = true;             // keep it upright about its own forward axis
+struct VehicleSetup {
+    int wheels = 2;                    // 2: one behind the other; 4: a car
+    Vec3 bodySize{0.4f, 0.5f, 1.6f};   ///< m, the box
+    float mass = 200;                  ///< kg
+    float wheelBase = 1.4f;            ///< m from the front axle to the rear one
+    float track = 1.2f;                ///< m between left and right wheels (four wheels)
+    float wheelRadius = 0.3f;          ///< m
+    float wheelMass = 15;              ///< kg
+    float suspensionDistance = 0.2f;   ///< m
+    float spring = 20000;              ///< N/m
+    float damper = 2000;               ///< N·s/m
+    bool lockRoll = true;              // keep it upright about its own forward axis
     std::optional<Vec3> centerOfMass;  ///< m, body frame; the box's centre if unset
     int layer = 0;
 };
 
 // Height of the body's centre above flat ground once settled (springs resting at mid travel).
-inline float RestHeight(const VehicleSpec& s, float gravity = 9.81f) {
+inline float RestHeight(const VehicleSetup& s, float gravity = 9.81f) {
     const float perWheel = s.mass * gravity / float(s.wheels);
     const float compression =
         std::min(s.suspensionDistance, 0.5f * s.suspensionDistance + perWheel / s.spring);
@@ -97,7 +97,7 @@ struct TestVehicle {
     }
 };
 
-inline TestVehicle SpawnVehicle(Engine& engine, const VehicleSpec& s, const Vec3& at,
+inline TestVehicle SpawnVehicle(Engine& engine, const VehicleSetup& s, const Vec3& at,
                                 float headingDegrees = 0, const std::string& name = "Vehicle") {
     TestVehicle v;
     GameObject& o = engine.CreateObject(name);
@@ -144,7 +144,7 @@ inline TestVehicle SpawnVehicle(Engine& engine, const VehicleSpec& s, const Vec3
 
 // An engine with physics. Frames are one physics step long, so each Frame is one step.
 class Sandbox {
-public:
+  public:
     Engine engine;
     std::unique_ptr<PhysicsWorld> physics = PhysicsWorld::Install(engine);
 
@@ -171,7 +171,9 @@ public:
         c.SetMesh(m.vertices, m.indices);
         return c;
     }
-    MeshCollider& FlatGround(float size = 200, int cells = 20) { return Ground(MakeGrid(size, cells)); }
+    MeshCollider& FlatGround(float size = 200, int cells = 20) {
+        return Ground(MakeGrid(size, cells));
+    }
 
     // A box, static unless `mass` > 0.
     BoxCollider& Box(const std::string& name, const Vec3& at, const Vec3& size, float mass = 0,
