@@ -35,6 +35,7 @@ int LapsOf(GameObject& o) {
 void RaceReport::SceneLoaded(Engine& e) {
     bikes_.clear();
     finish_ = {};
+    std::fill(standing_, standing_ + 4, 0);
     active_ = e.Find("MotoPlayer") && e.FindObjectOfType<myPosition>();
     if (auto* s = e.Get<apex::SavedStore>()) {
         xpAtStart_ = s->GetInt("XP");
@@ -64,9 +65,15 @@ void RaceReport::EndFrame(Engine& e) {
         if (b.laps >= kLaps && b.lapsDoneAt < 0) b.lapsDoneAt = t - raceStart_;
     }
     auto* pos = e.FindObjectOfType<myPosition>();
-    if (pos && !finish_.reached && pos->myLap >= kLaps + 1) {
-        const Bike& p = bikes_["MotoPlayer"];
-        finish_ = {true, pos->myLap, pos->myCheckpoints, pos->myBikeDist, p.laps, p.longestGap};
+    if (!pos) return;
+    if (pos->myLap <= kLaps) {
+        const int counts[4] = {pos->myBikeDist, pos->Bike1Dist, pos->Bike2Dist, pos->Bike3Dist};
+        std::copy(counts, counts + 4, standing_);
+    } else if (!finish_.reached) {
+        finish_ = {true, pos->myLap, pos->myCheckpoints, standing_[0], bikes_};
+        for (int i = 0; i < 4; ++i)
+            if (auto it = finish_.bikes.find(kBikes[i]); it != finish_.bikes.end())
+                it->second.waypoints = standing_[i];
     }
 }
 
@@ -86,12 +93,12 @@ json RaceReport::Report(Engine& e) const {
         auto it = bikes_.find(n);
         if (it == bikes_.end()) continue;
         const Bike& b = it->second;
-        const bool player = b.name == "MotoPlayer" && finish_.reached;
+        const Bike& at = finish_.reached ? finish_.bikes.at(n) : b;
         bikes.push_back({{"name", b.name},
-                         {"waypoints", player ? finish_.waypoints : b.waypoints},
-                         {"laps", player ? finish_.laps : b.laps},
+                         {"waypoints", at.waypoints},
+                         {"laps", at.laps},
                          {"laps_done_s", b.lapsDoneAt},
-                         {"longest_gap_s", player ? finish_.gap : b.longestGap}});
+                         {"longest_gap_s", b.longestGap}});
     }
     r["bikes"] = bikes;
     if (auto* s = e.Get<apex::SavedStore>())

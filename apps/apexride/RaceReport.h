@@ -25,13 +25,15 @@ class RaceReport : public apex::Subsystem {
         int laps = 0;
         double lapsDoneAt = -1;  ///< s, when the fourth lap was completed
     };
-    // The player's standing as the race ended: the bike rides on by itself after the line and
-    // the checkpoints go on counting, so the live values run past the race.
+    // The race as it ended, when the player crossed the line for the last time: the bike rides
+    // on by itself after that and every count goes on, so live values run past the race.
     struct Finish {
         bool reached = false;
-        int lap = 0, checkpoint = 0, waypoints = 0, laps = 0;
-        double gap = 0;
+        int lap = 0, checkpoint = 0, waypoints = 0;
+        std::map<std::string, Bike> bikes;
     } finish_;
+    // The counts the standing last compared, player first: the final position comes from these.
+    int standing_[4] = {0, 0, 0, 0};
     bool active_ = false;
     double raceStart_ = 4;  ///< s after the scene loads: the countdown
     int xpAtStart_ = 0, creditsAtStart_ = 0;
