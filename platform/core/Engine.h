@@ -27,7 +27,8 @@ class Subsystem {
     virtual void EndGui(Engine&) {}
     virtual void EndFrame(Engine&) {}  // after destroyed objects are gone: scene switches
     virtual void ObjectDestroyed(GameObject&) {}
-    virtual void SceneLoaded(Engine&) {}  // a new scene's objects have all come to life
+    virtual void SceneUnloaded(Engine&) {}  // the old scene is gone; the new one not yet alive
+    virtual void SceneLoaded(Engine&) {}    // a new scene's objects have all come to life
 };
 
 // The runtime: objects and their components, the frame order, time, messages, sequences.

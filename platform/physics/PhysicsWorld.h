@@ -73,6 +73,7 @@ class PhysicsWorld : public Subsystem {
 
     // --- Subsystem ---
     void BeginFrame(Engine& engine) override;
+    void SceneUnloaded(Engine&) override { Reset(); }  // each scene gets a fresh world
     void PhysicsStep(Engine& engine) override;
 
   private:

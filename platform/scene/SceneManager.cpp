@@ -77,6 +77,7 @@ void SceneManager::LoadNow(std::string_view name) {
     SceneLoader loader(engine_, components_, assets_);
     loader.LoadFile(PathOf(name), [&] {
         engine_.DestroySceneObjects();
+        for (Subsystem* s : engine_.subsystems()) s->SceneUnloaded(engine_);
         current_ = std::string(name);
         history_.push_back(current_);
         engine_.MarkLevelLoaded();
