@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "DrivingButtons.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/ui/ScreenPicture.h"
 
 using namespace apex;
 
@@ -22,16 +22,10 @@ void PlayerBot::SceneLoaded(Engine& e) {
         for (Transform* t : c->transform().children()) waypoints_.push_back(t);
 }
 
-Vec2 PlayerBot::CentreOf(const GameObject* button) const {
-    const auto* p = button ? button->GetComponent<ScreenPicture>() : nullptr;
-    if (!p) return {-1, -1};
-    const Rect r = p->ScreenRect();  // top-left origin; touches count from the bottom
-    return {r.x + r.width * 0.5f, float(input_.screenHeight()) - (r.y + r.height * 0.5f)};
-}
-
-void PlayerBot::Place(Thumb& t, const GameObject* button) {
-    const Vec2 at = CentreOf(button);
-    if (at.x < 0) return;
+void PlayerBot::Place(Thumb& t, Engine& e, std::string_view action) {
+    const std::optional<Vec2> where = DrivingButtonCentre(e, input_, action);
+    if (!where) return;
+    const Vec2 at = *where;
     if (t.down && glm::distance(t.at, at) < 1) return;  // resting already
     if (t.down) {
         // A thumb slides over, then rests: the game only reads resting fingers.
@@ -51,8 +45,7 @@ void PlayerBot::Lift(Thumb& t) {
 
 void PlayerBot::BeginFrame(Engine& e) {
     GameObject* bike = e.Find("MotoPlayer");
-    GameObject* buttons = e.Find("GUIButtons");
-    if (!bike || !buttons || waypoints_.empty()) return;
+    if (!bike || waypoints_.empty()) return;
     const Transform& bt = bike->transform();
     const Vec3 pos = bt.position();
 
@@ -72,9 +65,7 @@ void PlayerBot::BeginFrame(Engine& e) {
     if (std::abs(angle) > 0.6f && speed > 14)
         Lift(throttle_);
     else
-        Place(throttle_, buttons->transform().Find("Throttle")
-                             ? &buttons->transform().Find("Throttle")->gameObject()
-                             : nullptr);
+        Place(throttle_, e, "throttle");
 
     if (holdFrames_ > 0) {
         --holdFrames_;
@@ -93,7 +84,6 @@ void PlayerBot::BeginFrame(Engine& e) {
     if (want == Steer::None) {
         Lift(steer_);
     } else {
-        Transform* b = buttons->transform().Find(want == Steer::Left ? "Left" : "Right");
-        Place(steer_, b ? &b->gameObject() : nullptr);
+        Place(steer_, e, want == Steer::Left ? "left" : "right");
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -21,9 +22,8 @@ class PlayerBot : public apex::Subsystem {
         bool down = false;
         apex::Vec2 at{0};
     };
-    void Place(Thumb& t, const apex::GameObject* button);
+    void Place(Thumb& t, apex::Engine& e, std::string_view action);
     void Lift(Thumb& t);
-    apex::Vec2 CentreOf(const apex::GameObject* button) const;
 
     apex::InputState& input_;
     std::vector<apex::Transform*> waypoints_;

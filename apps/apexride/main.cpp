@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DrivingButtons.h"
 #include "PlayerBot.h"
 #include "RaceReport.h"
 #include "game/Register.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     }
     apex::App app(options);
     RegisterGameComponents(app.components());
+    app.SetButtonLocator([&app](std::string_view action) {
+        return DrivingButtonCentre(app.engine(), app.input(), action);
+    });
     std::unique_ptr<PlayerBot> player;
     if (bot) {
         player = std::make_unique<PlayerBot>(app.input());

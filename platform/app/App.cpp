@@ -1,5 +1,8 @@
 #include "platform/app/App.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -13,10 +16,14 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/StateHash.h"
 #include "platform/gui/Gui.h"
+#include "platform/input/Bindings.h"
+#include "platform/input/SdlInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/ScreenPicture.h"
+#include "platform/ui/Ui.h"
 
 namespace apex {
 
@@ -25,8 +32,11 @@ class App::InputFeed : public Subsystem {
   public:
     explicit InputFeed(InputState& state) : state_(state) {}
     void SetScript(ScriptedInput script) { script_ = std::move(script); }
+    // The window's events, read after the state has aged so new touches are seen as begun.
+    void SetPump(std::function<void()> pump) { pump_ = std::move(pump); }
     void BeginFrame(Engine& e) override {
         state_.BeginFrame();
+        if (pump_) pump_();
         // A hair of slack: sums of 1/60 s fall just short of events timed on a frame.
         if (script_) script_->Feed(e.time().unscaledTime() + 1e-9, state_);
     }
@@ -34,6 +44,7 @@ class App::InputFeed : public Subsystem {
   private:
     InputState& state_;
     std::optional<ScriptedInput> script_;
+    std::function<void()> pump_;
 };
 
 namespace {
@@ -52,6 +63,7 @@ const char* AppOptions::Usage() {
     return "usage: apexride [--headless] [--scene NAME] [--seconds S] [--input FILE]\n"
            "                [--store PATH] [--report PATH] [--log PATH] [--seed N]\n"
            "                [--screen WxH] [--content DIR] [--list-scenes]\n"
+           "                [--screenshot PNG --at SECONDS] [--bot]\n"
            "       apexride store list|get KEY|set KEY VALUE [--text] [--store PATH]\n";
 }
 
@@ -82,6 +94,10 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
             o.log = value();
         else if (a == "--content")
             o.content = value();
+        else if (a == "--screenshot")
+            o.screenshot = value();
+        else if (a == "--at")
+            o.screenshotAt = NumberArg(a, value());
         else if (a == "--seed") {
             const std::string& v = value();
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
@@ -110,6 +126,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     feed_ = std::make_unique<InputFeed>(input_);
     engine_.AddSubsystem(feed_.get());
     gui_ = Gui::Create(engine_);
+    ui_ = UiSystem::Create(engine_);
     scenes_ = std::make_unique<SceneManager>(engine_, components_, assets_, options_.content);
 
     components_.Add<RigidBody>();
@@ -118,10 +135,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     components_.Add<CapsuleCollider>();
     components_.Add<MeshCollider>();
     components_.Add<PhysicsWheel>();
-    components_.Add<Camera>();
-    components_.Add<BlurEffect>();
-    components_.Add<MeshRenderer>();
-    components_.Add<DirectionalLight>();
+    RegisterRenderComponents(components_);
     RegisterUiComponents(components_);
     RegisterAnimComponents(components_);
     RegisterAudioComponents(components_);
@@ -133,8 +147,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
-    // Objects go before the modules their components use.
+    // Objects go before the modules their components use; the window before SDL goes.
     engine_.DestroyAllObjects();
+    sdl_.reset();
+    renderer_.reset();
     if (feed_) engine_.RemoveSubsystem(feed_.get());
 }
 
@@ -184,22 +200,21 @@ int App::Run(std::ostream& out, std::ostream& err) {
         err << e.what() << "\n";
         return 1;
     }
-    std::optional<double> seconds = options_.seconds;
+    int status = 0;
     if (!options_.headless) {
-        if (!seconds) seconds = 10;
-        err << "apexride: no window yet; running headless for " << *seconds << " s\n";
-    }
-
-    // Headless runs have a fixed frame time: S seconds are S x 60 frames.
-    const int64_t frames = seconds ? int64_t(std::llround(*seconds / kHeadlessFrame)) : -1;
-    for (int64_t f = 0; (frames < 0 || f < frames) && !engine_.QuitRequested(); ++f) {
-        Frame(kHeadlessFrame);
-        if (!scenes_->Failures().empty()) break;
+        status = RunWindowed(err);
+    } else {
+        // Headless runs have a fixed frame time: S seconds are S x 60 frames.
+        const std::optional<double> seconds = options_.seconds;
+        const int64_t frames = seconds ? int64_t(std::llround(*seconds / kHeadlessFrame)) : -1;
+        for (int64_t f = 0; (frames < 0 || f < frames) && !engine_.QuitRequested(); ++f) {
+            Frame(kHeadlessFrame);
+            if (!scenes_->Failures().empty()) break;
+        }
     }
     wallSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    int status = 0;
     if (!scenes_->Failures().empty()) {
         err << scenes_->Failures().front() << "\n";
         status = 1;
@@ -213,6 +228,72 @@ int App::Run(std::ostream& out, std::ostream& err) {
         }
     }
     return status;
+}
+
+void App::OpenWindow() {
+    WindowOptions w;
+    w.width = options_.screenWidth;
+    w.height = options_.screenHeight;
+    renderer_ = Renderer::Create(engine_, w);
+    sdl_ = std::make_unique<SdlInput>();
+    sdl_->OpenDevices();
+    sdl_->SetWindowSize(renderer_->width(), renderer_->height());
+    for (const std::string& problem : sdl_->bindings().Load(Bindings::DefaultPath()))
+        engine_.log().Warning(problem);
+    if (locator_) sdl_->SetButtonLocator(locator_);
+    renderer_->SetEventHandler([this](const SDL_Event& e) { sdl_->HandleEvent(e, input_); });
+    feed_->SetPump([this] {
+        if (!renderer_->PollEvents(input_)) engine_.Quit();
+        sdl_->BeginFrame(input_);
+        // A race keeps the screen awake, as on a phone.
+        if (input_.sleepTimeout() == InputState::kNeverSleep) SDL_DisableScreenSaver();
+    });
+}
+
+namespace {
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+}  // namespace
+
+int App::RunWindowed(std::ostream& err) {
+    try {
+        OpenWindow();
+    } catch (const std::exception& e) {
+        err << "apexride: cannot open a window: " << e.what()
+            << " (run with --headless to play without one)\n";
+        return 1;
+    }
+    // A screenshot run steps fixed frames, so the picture at T is the same every time.
+    const bool shot = !options_.screenshot.empty();
+    auto last = std::chrono::steady_clock::now();
+    while (!engine_.QuitRequested() && scenes_->Failures().empty()) {
+        const auto start = std::chrono::steady_clock::now();
+        const double dt =
+            shot ? kHeadlessFrame : std::chrono::duration<double>(start - last).count();
+        last = start;
+        Frame(dt);
+        renderer_->Present();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        const double draw = renderer_->lastDrawMilliseconds();
+        frameMs_.push_back(ms);
+        drawMs_.push_back(draw);
+        simMs_.push_back(std::max(0.0, ms - draw));
+        const double t = engine_.time().unscaledTime();
+        if (shot && t + 1e-9 >= options_.screenshotAt) {
+            if (!renderer_->Screenshot(options_.screenshot)) {
+                err << "apexride: cannot write the screenshot " << options_.screenshot << "\n";
+                return 1;
+            }
+            break;
+        }
+        if (options_.seconds && t >= *options_.seconds) break;
+    }
+    return 0;
 }
 
 nlohmann::json App::Report() const {
@@ -235,6 +316,13 @@ nlohmann::json App::Report() const {
     std::ostringstream h;
     h << std::hex << std::setw(16) << std::setfill('0') << StateHash(e);
     r["state_hash"] = h.str();
+    if (!frameMs_.empty()) {
+        // Slow frames are the low fps: the 5th percentile of fps is the 95th of frame time.
+        r["fps"] = {{"median", 1000.0 / std::max(1e-6, Percentile(frameMs_, 0.5))},
+                    {"p5", 1000.0 / std::max(1e-6, Percentile(frameMs_, 0.95))}};
+        r["cpu_ms"] = {{"simulation", Percentile(simMs_, 0.5)},
+                       {"drawing", Percentile(drawMs_, 0.5)}};
+    }
     for (const auto& [name, make] : sections_) r[name] = make();
     return r;
 }

@@ -18,6 +18,9 @@ namespace apex {
 class AudioSystem;
 class Gui;
 class PhysicsWorld;
+class Renderer;
+class SdlInput;
+class UiSystem;
 }  // namespace apex
 
 namespace apex {
@@ -36,6 +39,8 @@ struct AppOptions {
     bool listScenes = false;
     int screenWidth = 1280;
     int screenHeight = 800;
+    std::string screenshot;   // write the window's picture here ...
+    double screenshotAt = 0;  // ... this many seconds into the run, then end it
 
     // Throws std::invalid_argument with a message for the user.
     static AppOptions Parse(const std::vector<std::string>& args);
@@ -59,6 +64,11 @@ class App {
     SceneManager& scenes() { return *scenes_; }
     SavedStore* store() { return store_.get(); }
     const AppOptions& options() const { return options_; }
+
+    // Where the on-screen button of a driving action ("throttle", "reverse", "left", "right")
+    // is, in pixels from the bottom-left; keys and gamepads press it with a virtual finger.
+    using ButtonLocator = std::function<std::optional<Vec2>(std::string_view action)>;
+    void SetButtonLocator(ButtonLocator locator) { locator_ = std::move(locator); }
 
     // Modules and the game add their report sections here.
     void AddReportSection(std::string name, std::function<nlohmann::json()> make);
@@ -85,6 +95,14 @@ class App {
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<SdlInput> sdl_;
+    ButtonLocator locator_;
+    // Per frame of a windowed run: whole frame, simulation and drawing, in ms.
+    std::vector<double> frameMs_, simMs_, drawMs_;
+    int RunWindowed(std::ostream& err);
+    void OpenWindow();
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections_;
     double wallSeconds_ = 0;
 };

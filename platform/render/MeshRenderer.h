@@ -9,7 +9,7 @@ namespace apex {
 // (repeated by the mesh's uvs) and whether the sun lights it.
 class MeshRenderer : public Component {
     APEX_COMPONENT(MeshRenderer)
-public:
+  public:
     Mesh* mesh = nullptr;
     Texture* texture = nullptr;
     Vec4 color{1, 1, 1, 1};
@@ -28,7 +28,7 @@ public:
 // The sun: a directional light along its object's forward axis, with the sky's ambient light.
 class DirectionalLight : public Component {
     APEX_COMPONENT(DirectionalLight)
-public:
+  public:
     Vec4 color{1, 0.96f, 0.9f, 1};
     float intensity = 1.1f;
     Vec4 ambient{0.42f, 0.46f, 0.55f, 1};

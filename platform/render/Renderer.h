@@ -1,8 +1,11 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
+
+union SDL_Event;
 
 namespace apex {
 
@@ -18,31 +21,68 @@ struct WindowOptions {
     std::string title = "Apexride";
 };
 
+// What the last frame cost and drew. Times are CPU milliseconds spent issuing the work; the
+// driver may still be finishing it when they are taken.
+struct RenderStats {
+    double sceneMilliseconds = 0;  // Render: shadows, meshes, sky, blur
+    double guiMilliseconds = 0;    // EndGui: screen pictures and the display list
+    int drawCalls = 0;
+    int triangles = 0;
+    int meshesDrawn = 0;  // after culling
+    int shadowCasters = 0;
+    int guiItems = 0;
+    bool blurred = false;
+};
+
 // The game's window and its OpenGL 3.3 renderer, on SDL2. Render draws the scene from the main
 // camera (sky, lit meshes, shadows), then the blur effect when the main camera's is on; EndGui
 // draws the frame's GUI display list and screen pictures with Dear ImGui over it. Without a
 // DISPLAY, SDL's offscreen driver renders the same pixels, so screenshots work anywhere.
+//
+// Create provides the renderer to the engine and adds it as a subsystem; destroying it takes
+// it out again. Keep it in whatever owns the engine, declared after it. A frame of the app:
+//   renderer->PollEvents(input); engine.Frame(dt); renderer->Present();
 class Renderer : public Subsystem {
-public:
+  public:
     // Throws std::runtime_error with SDL's or GL's reason when no window can be made.
     static std::unique_ptr<Renderer> Create(Engine& engine, const WindowOptions& options);
     ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Pumps the window's events into the input state; false once the window was closed.
+    // Window events (close, resize) are the renderer's own: a resize sets the input state's
+    // screen size to the new drawable size. F11 and Alt+Enter toggle full screen. Every other
+    // event (keys, mouse, touches, app pause) goes to the event handler, if one is set.
     bool PollEvents(InputState& input);
+    void SetEventHandler(std::function<void(const SDL_Event&)> handler);
     void Present();  // swaps buffers at the end of a frame
 
-    // Writes what the last presented frame showed, as a PNG of the window's size.
+    // Writes what the last presented frame showed, as a PNG of the window's size. False when
+    // nothing was drawn yet or the file cannot be written.
     bool Screenshot(const std::string& path);
-    int width() const;
-    int height() const;
+    int width() const;   // drawable pixels
+    int height() const;  // drawable pixels
     void ToggleFullscreen();
+    bool fullscreen() const;
+    // Sets the windowed size; the next PollEvents reports it to the input state.
+    void SetWindowSize(int width, int height);
 
     // CPU time of the last frame's drawing, for the report.
     double lastDrawMilliseconds() const;
+    const RenderStats& stats() const;
 
     void Render(Engine&) override;
     void EndGui(Engine&) override;
+
+  private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
+
+// Registers the components of this folder that scenes can name: Camera, BlurEffect,
+// MeshRenderer and DirectionalLight. Needs no window, so headless runs can load the same scenes.
+void RegisterRenderComponents(ComponentRegistry& registry);
 
 }  // namespace apex

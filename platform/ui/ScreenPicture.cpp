@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/Ui.h"
 
 namespace apex {
 
@@ -22,6 +23,10 @@ bool ScreenPicture::HitTest(const Vec2& screenPoint) const {
 
 void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Add<ScreenPicture>();
+    registry.Add<UiLabel>();
+    registry.Add<UiButton>();
+    registry.Add<UiToggle>();
+    registry.Add<UiInputField>();
 }
 
 }  // namespace apex

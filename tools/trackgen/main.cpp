@@ -66,23 +66,59 @@ void Wheel(json& children, const std::string& name, float z) {
 
 // A motorbike with its rider: a body on two wheels, roll held by a lock about its own forward
 // axis, the centre of mass low between the wheels.
+// A visible part: a primitive mesh placed, turned and sized on its own object.
+json Part(const std::string& name, const char* mesh, Vec3 at, Vec3 size, Vec4 colour,
+          Vec3 turn = Vec3(0)) {
+    return {{"name", name},
+            {"position", V(at)},
+            {"rotation", V(turn)},
+            {"scale", V(size)},
+            {"components",
+             {Comp("MeshRenderer",
+                   {{"mesh", Asset(mesh)}, {"color", {colour.x, colour.y, colour.z, colour.w}}})}}};
+}
+
+// The rider's body parts are the joints the clips turn, so each carries its own mesh.
+json Rider(Vec4 suit, Vec4 helmet) {
+    const Vec4 dark{0.1f, 0.1f, 0.12f, 1};
+    return {
+        {"name", "Rider"},
+        {"position", V({0, 0.9f, -0.15f})},
+        {"components",
+         {Comp("Animation", {{"clips", {Asset("Crash"), Asset("DriveLoop"), Asset("Victory")}},
+                             {"clip", Asset("DriveLoop")}})}},
+        {"children",
+         {Part("Torso", "Box", {0, 0.3f, 0}, {0.38f, 0.5f, 0.24f}, suit),
+          Part("Head", "Sphere", {0, 0.75f, 0.1f}, {0.3f, 0.3f, 0.32f}, helmet),
+          Part("ArmL", "Box", {-0.22f, 0.45f, 0.25f}, {0.09f, 0.09f, 0.5f}, suit),
+          Part("ArmR", "Box", {0.22f, 0.45f, 0.25f}, {0.09f, 0.09f, 0.5f}, suit),
+          Part("LegL", "Box", {-0.17f, -0.05f, 0.12f}, {0.12f, 0.12f, 0.55f}, dark, {25, 0, 0}),
+          Part("LegR", "Box", {0.17f, -0.05f, 0.12f}, {0.12f, 0.12f, 0.55f}, dark, {25, 0, 0})}}};
+}
+
 json Bike(const std::string& name, const std::string& tag, const TrackFrame& slot, json driver,
-          bool player) {
+          bool player, Vec4 paint) {
+    const Vec4 dark{0.08f, 0.08f, 0.09f, 1}, metal{0.65f, 0.66f, 0.7f, 1};
     json children = json::array();
     Wheel(children, "WheelF", 0.78f);
     Wheel(children, "WheelR", -0.72f);
+    for (auto& c : children)
+        if (c["name"].get<std::string>().ends_with("Mesh"))
+            c["components"] = {Comp("MeshRenderer", {{"mesh", Asset("Wheel")}})};
     children.push_back({{"name", "CoM"}, {"position", V({0, 0.35f, 0})}});
+    children.push_back(Part("Frame", "Box", {0, 0.55f, 0}, {0.3f, 0.3f, 1.0f}, paint));
+    children.push_back(Part("Tank", "Box", {0, 0.78f, 0.22f}, {0.34f, 0.22f, 0.45f}, paint));
+    children.push_back(Part("Seat", "Box", {0, 0.76f, -0.3f}, {0.26f, 0.08f, 0.5f}, dark));
     children.push_back(
-        {{"name", "Rider"},
-         {"position", V({0, 0.9f, -0.15f})},
-         {"components",
-          {Comp("Animation", {{"clips", {Asset("Crash"), Asset("DriveLoop"), Asset("Victory")}},
-                              {"clip", Asset("DriveLoop")}})}},
-         {"children",
-          {{{"name", "Torso"}, {"position", V({0, 0.3f, 0})}},
-           {{"name", "Head"}, {"position", V({0, 0.75f, 0.1f})}},
-           {{"name", "ArmL"}, {"position", V({-0.22f, 0.5f, 0.25f})}},
-           {{"name", "ArmR"}, {"position", V({0.22f, 0.5f, 0.25f})}}}}});
+        Part("Fairing", "Box", {0, 0.8f, 0.58f}, {0.36f, 0.35f, 0.25f}, paint, {-20, 0, 0}));
+    children.push_back(
+        Part("Fork", "Box", {0, 0.58f, 0.72f}, {0.05f, 0.6f, 0.05f}, metal, {-25, 0, 0}));
+    children.push_back(Part("Handlebar", "Box", {0, 0.98f, 0.55f}, {0.65f, 0.04f, 0.04f}, dark));
+    children.push_back(
+        Part("Exhaust", "Cylinder", {0.18f, 0.4f, -0.45f}, {0.6f, 0.1f, 0.1f}, metal, {0, 90, 0}));
+    children.push_back(
+        Rider(player ? Vec4(0.95f, 0.95f, 0.95f, 1) : paint * 0.8f + Vec4(0, 0, 0, 0.2f),
+              player ? Vec4(0.9f, 0.1f, 0.1f, 1) : Vec4(0.15f, 0.15f, 0.18f, 1)));
     if (player)
         children.push_back(
             {{"name", "FrontTrigger"},
@@ -180,13 +216,13 @@ json PlayerBike(const TrackGeometry& g, int checkpoints) {
     };
     json driver = {Comp("MotoBike_01", moto), Comp("myPosition", pos),
                    Comp("CarCheckpoint", {{"checkPointArray", checkpointsList}})};
-    return Bike("MotoPlayer", "Player", g.grid[3], driver, true);
+    return Bike("MotoPlayer", "Player", g.grid[3], driver, true, {0.85f, 0.1f, 0.08f, 1});
 }
 
-json EnemyBike(const std::string& name, const TrackFrame& slot) {
+json EnemyBike(const std::string& name, const TrackFrame& slot, Vec4 paint) {
     json ai = PathRefs(name);
     ai.update({{"Torque", 240}});
-    return Bike(name, "Enemy", slot, {Comp("AI_Bike", ai), Comp("EnemyLapGet")}, false);
+    return Bike(name, "Enemy", slot, {Comp("AI_Bike", ai), Comp("EnemyLapGet")}, false, paint);
 }
 
 json Trigger(const std::string& name, const TrackFrame& f, float width, json comps) {
@@ -213,21 +249,26 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
            Comp("AudioSource", {{"playOnAwake", false}}),
            Comp("PlayFX",
                 {{"click", Asset("Click")}, {"buy", Asset("Buy")}, {"crash", Asset("Crash")}}),
-           {{"type", "BlurEffect"}, {"enabled", false}}}}});
-    objects.push_back(
-        {{"name", "Road"},
-         {"tag", "Track"},
-         {"components",
-          {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Road")}, {"friction", 1.0f}})}}});
-    objects.push_back(
-        {{"name", "Barriers"},
-         {"tag", "Track"},
-         {"components",
-          {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Barriers")}, {"friction", 0.3f}})}}});
-    objects.push_back(
-        {{"name", "Terrain"},
-         {"components",
-          {Comp("MeshCollider", {{"sharedMesh", Asset(n + "_Terrain")}, {"friction", 0.8f}})}}});
+           {{"type", "BlurEffect"}, {"enabled", false}},
+           Comp("ChaseCamera", {{"target", Obj("MotoPlayer")}})}}});
+    objects.push_back({{"name", "Sun"},
+                       {"rotation", V({50, 330, 0})},
+                       {"components", {Comp("DirectionalLight")}}});
+    // Road and barriers are tagged "Track": the player's front trigger crashes the bike on them.
+    auto surface = [&](const char* name, const char* tag, const std::string& mesh,
+                       const char* texture, float friction, bool shadows) {
+        json o = {{"name", name},
+                  {"components",
+                   {Comp("MeshCollider", {{"sharedMesh", Asset(mesh)}, {"friction", friction}}),
+                    Comp("MeshRenderer", {{"mesh", Asset(mesh)},
+                                          {"texture", Asset(texture)},
+                                          {"castShadows", shadows}})}}};
+        if (tag) o["tag"] = tag;
+        objects.push_back(o);
+    };
+    surface("Road", "Track", n + "_Road", "Asphalt", 1.0f, false);
+    surface("Barriers", "Track", n + "_Barriers", "Barrier", 0.3f, true);
+    surface("Terrain", nullptr, n + "_Terrain", "Grass", 0.8f, false);
 
     json wps = json::array();
     for (size_t i = 0; i < g.waypoints.size(); ++i) {
@@ -246,9 +287,9 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
                               {Comp("EnemyLap")}));
 
     objects.push_back(PlayerBike(g, int(g.checkpoints.size())));
-    objects.push_back(EnemyBike("MotoEnemy_A", g.grid[0]));
-    objects.push_back(EnemyBike("MotoEnemy_B", g.grid[1]));
-    objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2]));
+    objects.push_back(EnemyBike("MotoEnemy_A", g.grid[0], {0.1f, 0.35f, 0.9f, 1}));
+    objects.push_back(EnemyBike("MotoEnemy_B", g.grid[1], {0.1f, 0.7f, 0.25f, 1}));
+    objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2], {0.95f, 0.75f, 0.1f, 1}));
 
     auto button = [](const std::string& name, const std::string& tex, json rect) {
         return json{

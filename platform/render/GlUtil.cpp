@@ -1,0 +1,161 @@
+#include "platform/render/GlUtil.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <vector>
+
+namespace apex::gl {
+
+namespace {
+
+std::string InfoLog(GLuint object, bool program) {
+    GLint len = 0;
+    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &len)
+            : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> text(size_t(std::max(len, 1)));
+    program ? glGetProgramInfoLog(object, len, nullptr, text.data())
+            : glGetShaderInfoLog(object, len, nullptr, text.data());
+    return text.data();
+}
+
+GLuint CompileStage(const std::string& name, GLenum stage, const std::string& source) {
+    GLuint s = glCreateShader(stage);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        const std::string log = InfoLog(s, false);
+        glDeleteShader(s);
+        throw std::runtime_error(
+            "shader " + name + (stage == GL_VERTEX_SHADER ? " (vertex): " : " (fragment): ") + log);
+    }
+    return s;
+}
+
+}  // namespace
+
+Program::Program(const std::string& name, const std::string& vertex, const std::string& fragment) {
+    GLuint vs = CompileStage(name, GL_VERTEX_SHADER, vertex);
+    GLuint fs = 0;
+    try {
+        fs = CompileStage(name, GL_FRAGMENT_SHADER, fragment);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        const std::string log = InfoLog(id_, true);
+        glDeleteProgram(id_);
+        id_ = 0;
+        throw std::runtime_error("shader " + name + " (link): " + log);
+    }
+}
+
+Program::~Program() {
+    if (id_) glDeleteProgram(id_);
+}
+
+Program& Program::operator=(Program&& o) noexcept {
+    if (this != &o) {
+        if (id_) glDeleteProgram(id_);
+        id_ = o.id_;
+        o.id_ = 0;
+    }
+    return *this;
+}
+
+void Set(GLint loc, float v) {
+    glUniform1f(loc, v);
+}
+void Set(GLint loc, int v) {
+    glUniform1i(loc, v);
+}
+void Set(GLint loc, const Vec2& v) {
+    glUniform2fv(loc, 1, glm::value_ptr(v));
+}
+void Set(GLint loc, const Vec3& v) {
+    glUniform3fv(loc, 1, glm::value_ptr(v));
+}
+void Set(GLint loc, const Vec4& v) {
+    glUniform4fv(loc, 1, glm::value_ptr(v));
+}
+void Set(GLint loc, const glm::mat3& m) {
+    glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+void Set(GLint loc, const Mat4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+
+void Target::Resize(int w, int h, bool withDepth) {
+    if (fbo && w == width && h == height && (depth != 0) == withDepth) return;
+    Destroy();
+    width = w;
+    height = h;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (withDepth) {
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the driver refused an offscreen target of " + std::to_string(w) +
+                                 "x" + std::to_string(h));
+}
+
+void Target::Destroy() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteTextures(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+    width = height = 0;
+}
+
+void Target::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+}
+
+void FullScreen::Init() {
+    if (!vao_) glGenVertexArrays(1, &vao_);
+}
+
+void FullScreen::Destroy() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    vao_ = 0;
+}
+
+void FullScreen::Draw() const {
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+const char* const kFullScreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+}  // namespace apex::gl

@@ -1,0 +1,162 @@
+#include "platform/render/GpuCache.h"
+
+#include <atomic>
+#include <vector>
+
+namespace apex::gl {
+
+namespace {
+
+uint32_t NextHandle() {
+    static std::atomic<uint32_t> next{1};
+    return next++;
+}
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+GLuint MakeSampler(GLenum wrap) {
+    GLuint s = 0;
+    glGenSamplers(1, &s);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+    return s;
+}
+
+}  // namespace
+
+GpuCache::GpuCache() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    repeat_ = MakeSampler(GL_REPEAT);
+    clamp_ = MakeSampler(GL_CLAMP_TO_EDGE);
+}
+
+GpuCache::~GpuCache() {
+    for (auto& [handle, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [handle, t] : textures_) glDeleteTextures(1, &t.name);
+    glDeleteTextures(1, &white_);
+    glDeleteSamplers(1, &repeat_);
+    glDeleteSamplers(1, &clamp_);
+}
+
+const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
+    if (mesh.indices.empty() || mesh.positions.empty()) return nullptr;
+    auto it = meshes_.find(mesh.gpuHandle);
+    if (it != meshes_.end() && it->second.owner == &mesh &&
+        it->second.vertexCount == mesh.positions.size() &&
+        it->second.indexCount == GLsizei(mesh.indices.size()))
+        return &it->second;
+
+    GpuMesh g;
+    if (it != meshes_.end() && it->second.owner == &mesh) {
+        // The same mesh with new geometry: reuse its buffers.
+        g = it->second;
+        meshes_.erase(it);
+    } else {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.owner = &mesh;
+
+    // Normals from the triangles when the mesh has none, without touching the asset.
+    std::vector<Vec3> computed;
+    const std::vector<Vec3>* normals = &mesh.normals;
+    if (mesh.normals.size() != mesh.positions.size()) {
+        Mesh copy("normals");
+        copy.positions = mesh.positions;
+        copy.indices = mesh.indices;
+        copy.ComputeNormals();
+        computed = std::move(copy.normals);
+        normals = &computed;
+    }
+    const bool hasUvs = mesh.uvs.size() == mesh.positions.size();
+    std::vector<Vertex> vertices(mesh.positions.size());
+    g.boundsMin = g.boundsMax = mesh.positions[0];
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i] = {mesh.positions[i], (*normals)[i], hasUvs ? mesh.uvs[i] : Vec2(0)};
+        g.boundsMin = glm::min(g.boundsMin, mesh.positions[i]);
+        g.boundsMax = glm::max(g.boundsMax, mesh.positions[i]);
+    }
+    // Indices past the vertices would read outside the buffer: draw nothing of those.
+    std::vector<uint32_t> indices = mesh.indices;
+    for (uint32_t& i : indices)
+        if (i >= vertices.size()) i = 0;
+
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindVertexArray(0);
+
+    g.vertexCount = mesh.positions.size();
+    g.indexCount = GLsizei(indices.size() / 3 * 3);
+    mesh.gpuHandle = NextHandle();
+    return &(meshes_[mesh.gpuHandle] = g);
+}
+
+GLuint GpuCache::TextureOf(const Texture* texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() != size_t(texture->width) * size_t(texture->height) * 4)
+        return white_;
+    auto it = textures_.find(texture->gpuHandle);
+    if (it != textures_.end() && it->second.owner == texture &&
+        it->second.width == texture->width && it->second.height == texture->height)
+        return it->second.name;
+
+    GpuTexture g;
+    if (it != textures_.end() && it->second.owner == texture) {
+        g = it->second;
+        textures_.erase(it);
+    } else {
+        glGenTextures(1, &g.name);
+    }
+    g.owner = texture;
+    g.width = texture->width;
+    g.height = texture->height;
+
+    // Premultiplied alpha: mipmaps and filtering then never pull in the colour of clear
+    // pixels, which would ring the HUD's cut-out shapes with a dark fringe.
+    std::vector<uint8_t> px(texture->rgba);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const unsigned a = px[i + 3];
+        for (int c = 0; c < 3; ++c) px[i + c] = uint8_t((px[i + c] * a + 127) / 255);
+    }
+    glBindTexture(GL_TEXTURE_2D, g.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+
+    // The handle field is the renderer's to keep, even on a picture others only read.
+    const_cast<Texture*>(texture)->gpuHandle = NextHandle();
+    textures_[texture->gpuHandle] = g;
+    return g.name;
+}
+
+}  // namespace apex::gl

@@ -1,0 +1,51 @@
+#pragma once
+// Meshes and textures on the GPU, uploaded on first use. Internal to platform/render.
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/core/Mesh.h"
+#include "platform/core/Texture.h"
+#include "platform/render/GlUtil.h"
+
+namespace apex::gl {
+
+struct GpuMesh {
+    const Mesh* owner = nullptr;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    size_t vertexCount = 0;
+    Vec3 boundsMin{0}, boundsMax{0};  // local space
+};
+
+// The asset's gpuHandle keys into a renderer's table. Handles are unique across renderers, so
+// an asset uploaded by one that is gone (tests make several) is simply uploaded again.
+class GpuCache {
+  public:
+    GpuCache();
+    ~GpuCache();
+    GpuCache(const GpuCache&) = delete;
+    GpuCache& operator=(const GpuCache&) = delete;
+
+    // nullptr for a mesh with no triangles.
+    const GpuMesh* MeshOf(Mesh& mesh);
+    // The texture's GL name; a white one for nullptr or a picture without pixels.
+    GLuint TextureOf(const Texture* texture);
+    GLuint White() const { return white_; }
+    // Samplers: repeat for meshes, clamp for screen pictures (no bleeding at the edges).
+    GLuint RepeatSampler() const { return repeat_; }
+    GLuint ClampSampler() const { return clamp_; }
+
+  private:
+    struct GpuTexture {
+        const Texture* owner = nullptr;
+        GLuint name = 0;
+        int width = 0, height = 0;
+    };
+    std::unordered_map<uint32_t, GpuMesh> meshes_;
+    std::unordered_map<uint32_t, GpuTexture> textures_;
+    GLuint white_ = 0;
+    GLuint repeat_ = 0;
+    GLuint clamp_ = 0;
+};
+
+}  // namespace apex::gl

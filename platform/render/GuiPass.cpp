@@ -1,0 +1,351 @@
+#include "platform/render/GuiPass.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/ScreenPicture.h"
+
+namespace apex::gl {
+
+namespace {
+
+// Sizes rasterised into the atlas; anything between is scaled from the nearest.
+constexpr float kRegularSizes[] = {14, 20, 28, 40, 56, 80};
+constexpr float kBoldSizes[] = {14, 20, 28, 40, 56, 80, 112, 160};
+// A style's fontSize 0 and unstyled items.
+constexpr float kDefaultFontSize = 16;
+// Big sizes only hold ASCII: the countdown and the lap counter need no more, and the atlas
+// stays small enough to upload in a blink.
+constexpr float kLatin1Below = 60;
+const ImWchar kAscii[] = {0x0020, 0x007E, 0};
+const ImWchar kLatin1[] = {0x0020, 0x00FF, 0};
+
+// Markers in the draw list: DrawTexture with alphaBlend off paints without blending.
+void BlendOff(const ImDrawList*, const ImDrawCmd*) {}
+void BlendOn(const ImDrawList*, const ImDrawCmd*) {}
+
+const char* const kGuiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// Every texture here is premultiplied (the font atlas by its swizzle).
+const char* const kGuiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+ImTextureID Id(GLuint name) {
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name));
+}
+
+ImU32 Color(const Vec4& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x, c.y, c.z, c.w));
+}
+
+Rect Scaled(const Rect& r, Vec2 s) {
+    return {r.x * s.x, r.y * s.y, r.width * s.x, r.height * s.y};
+}
+
+// How much the GUI matrix enlarged the item: text grows with it, as the rects do.
+float MatrixScale(const GuiItem& item) {
+    const float sx = item.virtualRect.width > 0 ? item.rect.width / item.virtualRect.width : 0;
+    const float sy = item.virtualRect.height > 0 ? item.rect.height / item.virtualRect.height : 0;
+    if (sx > 0 && sy > 0) return std::min(sx, sy);
+    if (sx > 0 || sy > 0) return std::max(sx, sy);
+    return 1;
+}
+
+// 0 left/top, 0.5 centre, 1 right/bottom.
+Vec2 AnchorOf(TextAnchor a) {
+    const int i = int(a);
+    return {float(i % 3) * 0.5f, float(i / 3) * 0.5f};
+}
+
+}  // namespace
+
+void GuiPass::Init(const char* regularFont, const char* boldFont) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of ImGui's own is saved
+    io.LogFilename = nullptr;
+    io.BackendRendererName = "apex_render";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+
+    auto load = [&](const char* file, const float* sizes, size_t n, std::vector<Face>& out) {
+        if (!file || !std::filesystem::exists(file)) return;
+        for (size_t i = 0; i < n; ++i) {
+            ImFontConfig cfg;
+            // Oversampling only pays for small text; big glyphs are sharp as they are.
+            cfg.OversampleH = sizes[i] < 30 ? 2 : 1;
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = true;
+            const ImWchar* ranges = sizes[i] < kLatin1Below ? kLatin1 : kAscii;
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, sizes[i], &cfg, ranges))
+                out.push_back({sizes[i], f});
+        }
+    };
+    load(regularFont, kRegularSizes, std::size(kRegularSizes), regular_);
+    load(boldFont, kBoldSizes, std::size(kBoldSizes), bold_);
+    if (regular_.empty() && bold_.empty()) {
+        ImFont* f = io.Fonts->AddFontDefault();
+        regular_.push_back({f->FontSize, f});
+    }
+    if (regular_.empty()) regular_ = bold_;
+    if (bold_.empty()) bold_ = regular_;
+
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Coverage in every channel: premultiplied white, tinted by the vertex colour.
+    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    io.Fonts->SetTexID(Id(fontTexture_));
+    io.Fonts->ClearTexData();
+
+    program_ = Program("gui", kGuiVertex, kGuiFragment);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+    ImGui::SetCurrentContext(previous);
+}
+
+void GuiPass::Destroy() {
+    if (context_) ImGui::DestroyContext(context_);
+    context_ = nullptr;
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    fontTexture_ = vao_ = vbo_ = ibo_ = 0;
+    program_ = {};
+    regular_.clear();
+    bold_.clear();
+}
+
+ImFont* GuiPass::FontFor(float pixels, bool bold) const {
+    const std::vector<Face>& faces = bold ? bold_ : regular_;
+    const Face* best = &faces.front();
+    for (const Face& f : faces)
+        if (std::abs(std::log(f.size / pixels)) < std::abs(std::log(best->size / pixels)))
+            best = &f;
+    return best->font;
+}
+
+void GuiPass::DrawText(ImDrawList& list, const Rect& r, std::string_view text,
+                       const GuiStyle* style, float scale, TextAnchor fallback) {
+    if (text.empty()) return;
+    const float size = std::max(
+        (style && style->fontSize > 0 ? float(style->fontSize) : kDefaultFontSize) * scale, 1.0f);
+    ImFont* font = FontFor(size, style && style->bold);
+    const Vec2 anchor = AnchorOf(style ? style->alignment : fallback);
+    const ImU32 color = Color(style ? style->textColor : Vec4(1));
+
+    std::vector<std::string_view> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    float y = r.y + (r.height - size * float(lines.size())) * anchor.y;
+    for (std::string_view line : lines) {
+        const char* b = line.data();
+        const char* e = b + line.size();
+        const float w = font->CalcTextSizeA(size, FLT_MAX, 0, b, e).x;
+        const float x = r.x + (r.width - w) * anchor.x;
+        list.AddText(font, size, ImVec2(std::round(x), std::round(y)), color, b, e);
+        y += size;
+    }
+}
+
+void GuiPass::DrawItem(const GuiItem& item, GpuCache& cache, ImDrawList& list, Vec2 scale,
+                       Vec2 pointer) {
+    const Rect r = Scaled(item.rect, scale);
+    const ImVec2 p0(r.x, r.y), p1(r.x + r.width, r.y + r.height);
+    const float textScale = MatrixScale(item) * std::min(scale.x, scale.y);
+    const GuiStyle* style = item.style;
+    switch (item.kind) {
+        case GuiItem::Kind::Texture: {
+            if (!item.texture) return;
+            const Rect& tc = item.texCoords;
+            if (!item.alphaBlend) list.AddCallback(BlendOff, nullptr);
+            list.AddImage(Id(cache.TextureOf(item.texture)), p0, p1, ImVec2(tc.x, tc.y),
+                          ImVec2(tc.x + tc.width, tc.y + tc.height));
+            if (!item.alphaBlend) list.AddCallback(BlendOn, nullptr);
+            return;
+        }
+        case GuiItem::Kind::Label:
+            if (style && style->normal) list.AddImage(Id(cache.TextureOf(style->normal)), p0, p1);
+            DrawText(list, r, item.text, style, textScale, TextAnchor::UpperLeft);
+            return;
+        case GuiItem::Kind::Button:
+        case GuiItem::Kind::RepeatButton: {
+            if (!style) {
+                // The default look: a dark rounded plate that lightens while held.
+                const float round = 6 * textScale;
+                list.AddRectFilled(
+                    p0, p1, item.pressed ? IM_COL32(92, 98, 112, 230) : IM_COL32(38, 42, 52, 215),
+                    round);
+                list.AddRect(p0, p1, IM_COL32(255, 255, 255, 110), round, 0,
+                             std::max(1.0f, textScale));
+                DrawText(list, r, item.text, nullptr, textScale, TextAnchor::MiddleCenter);
+                return;
+            }
+            const bool over = r.Contains(pointer);
+            const Texture* back = style->normal;
+            ImU32 tint = IM_COL32_WHITE;
+            if (item.pressed && style->active)
+                back = style->active;
+            else if (item.pressed)
+                tint = IM_COL32(200, 200, 200, 255);  // no pressed picture: darken the plate
+            else if (over && style->hover)
+                back = style->hover;
+            if (back)
+                list.AddImage(Id(cache.TextureOf(back)), p0, p1, ImVec2(0, 0), ImVec2(1, 1), tint);
+            DrawText(list, r, item.text, style, textScale, TextAnchor::MiddleCenter);
+            return;
+        }
+    }
+}
+
+void GuiPass::DrawPictures(Engine& engine, GpuCache& cache, ImDrawList& list, Vec2 scale) {
+    std::vector<ScreenPicture*> pictures;
+    for (ScreenPicture* p : engine.FindObjectsOfType<ScreenPicture>())
+        if (p->isActiveAndEnabled() && p->texture) pictures.push_back(p);
+    std::stable_sort(
+        pictures.begin(), pictures.end(),
+        [](const ScreenPicture* a, const ScreenPicture* b) { return a->depth < b->depth; });
+    for (const ScreenPicture* p : pictures) {
+        const Rect r = Scaled(p->ScreenRect(), scale);
+        list.AddImage(Id(cache.TextureOf(p->texture)), ImVec2(r.x, r.y),
+                      ImVec2(r.x + r.width, r.y + r.height), ImVec2(0, 0), ImVec2(1, 1),
+                      Color(p->color));
+    }
+}
+
+void GuiPass::Draw(Engine& engine, GpuCache& cache, int width, int height, Vec2 scale,
+                   RenderStats& stats) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(width), float(height));
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+
+    DrawPictures(engine, cache, list, scale);
+    Vec2 pointer(-1);
+    if (const InputState* in = engine.Get<InputState>())
+        pointer =
+            Vec2(in->mousePosition().x, float(in->screenHeight()) - in->mousePosition().y) * scale;
+    if (Gui* gui = engine.Get<Gui>()) {
+        for (const GuiItem& item : gui->DisplayList()) DrawItem(item, cache, list, scale, pointer);
+        stats.guiItems = int(gui->DisplayList().size());
+    }
+
+    ImGui::Render();
+    Submit(*ImGui::GetDrawData(), width, height, cache, stats);
+    ImGui::SetCurrentContext(previous);
+}
+
+void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& cache,
+                     RenderStats& stats) {
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    program_.Use();
+    // Top-left origin, y down, as the display list has it.
+    Set(program_.Loc("uProjection"), glm::ortho(0.0f, float(width), float(height), 0.0f));
+    Set(program_.Loc("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList* list = data.CmdLists[n];
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list->VtxBuffer.Size * sizeof(ImDrawVert)),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback == BlendOff) {
+                glDisable(GL_BLEND);
+                continue;
+            }
+            if (cmd.UserCallback == BlendOn) {
+                glEnable(GL_BLEND);
+                continue;
+            }
+            if (cmd.UserCallback) {
+                if (cmd.UserCallback != ImDrawCallback_ResetRenderState)
+                    cmd.UserCallback(list, &cmd);
+                continue;
+            }
+            const ImVec4& c = cmd.ClipRect;
+            if (c.z <= c.x || c.w <= c.y || cmd.ElemCount == 0) continue;
+            glScissor(int(c.x), int(float(height) - c.w), int(c.z - c.x), int(c.w - c.y));
+            const GLuint tex = GLuint(reinterpret_cast<intptr_t>(cmd.TextureId));
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glBindSampler(0, tex == fontTexture_ ? 0 : cache.ClampSampler());
+            glDrawElementsBaseVertex(
+                GL_TRIANGLES, GLsizei(cmd.ElemCount), indexType,
+                reinterpret_cast<void*>(intptr_t(cmd.IdxOffset * sizeof(ImDrawIdx))),
+                GLint(cmd.VtxOffset));
+            ++stats.drawCalls;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindSampler(0, 0);
+    glBindVertexArray(0);
+}
+
+}  // namespace apex::gl

@@ -1,0 +1,54 @@
+#pragma once
+// The frame's GUI display list and screen pictures, drawn through Dear ImGui's draw lists.
+// Internal to platform/render.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/gui/Gui.h"
+#include "platform/render/GlUtil.h"
+#include "platform/render/GpuCache.h"
+
+struct ImDrawData;
+struct ImDrawList;
+struct ImFont;
+struct ImGuiContext;
+
+namespace apex {
+struct RenderStats;
+}
+
+namespace apex::gl {
+
+class GuiPass {
+  public:
+    // Fonts from these files; when one is missing ImGui's own font stands in.
+    void Init(const char* regularFont, const char* boldFont);
+    void Destroy();
+    // Draws over the bound target of width x height. `scale` maps GUI pixels (the input
+    // state's screen) to the target's, should the two ever disagree.
+    void Draw(Engine& engine, GpuCache& cache, int width, int height, Vec2 scale,
+              RenderStats& stats);
+
+    // The loaded font nearest to `pixels`; text is drawn at exactly `pixels` from it.
+    ImFont* FontFor(float pixels, bool bold) const;
+
+  private:
+    struct Face {
+        float size;
+        ImFont* font;
+    };
+    void DrawPictures(Engine& engine, GpuCache& cache, ImDrawList& list, Vec2 scale);
+    void DrawItem(const GuiItem& item, GpuCache& cache, ImDrawList& list, Vec2 scale, Vec2 pointer);
+    void DrawText(ImDrawList& list, const Rect& r, std::string_view text, const GuiStyle* style,
+                  float scale, TextAnchor fallback);
+    void Submit(const ImDrawData& data, int width, int height, GpuCache& cache, RenderStats& stats);
+
+    ImGuiContext* context_ = nullptr;
+    std::vector<Face> regular_, bold_;
+    GLuint fontTexture_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    Program program_;
+};
+
+}  // namespace apex::gl

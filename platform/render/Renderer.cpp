@@ -1,0 +1,278 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/render/BlurPass.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GpuCache.h"
+#include "platform/render/GuiPass.h"
+#include "platform/render/ScenePass.h"
+
+namespace apex {
+
+namespace {
+
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    Engine* engine = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    std::unique_ptr<gl::GpuCache> cache;
+    gl::ScenePass scene;
+    gl::BlurPass blur;
+    gl::GuiPass gui;
+    gl::Target frame;  // the picture of the frame: presented, and read back for screenshots
+    RenderStats stats;
+    std::function<void(const SDL_Event&)> handler;
+    bool closed = false;
+    bool drawn = false;
+
+    ~Impl() {
+        if (context) {
+            MakeCurrent();
+            // Every pass lets go of its GL objects while their context is still there.
+            gui.Destroy();
+            blur.Destroy();
+            scene.Destroy();
+            frame.Destroy();
+            cache.reset();
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Tests and tools may keep two renderers; each draws with its own context.
+    void MakeCurrent() {
+        if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
+    }
+
+    void DrawableSize(int& w, int& h) const {
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+    }
+
+    // The frame follows the window's size, whether or not a resize event was seen.
+    void Fit() {
+        int w = 0, h = 0;
+        DrawableSize(w, h);
+        frame.Resize(w, h, true);
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& options) {
+    auto impl = std::make_unique<Impl>();
+    impl->engine = &engine;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
+    impl->videoStarted = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // Depth lives in the frame's own target; the window only shows the finished picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 1), std::max(options.height, 1), flags);
+    if (!impl->window)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context)
+        throw std::runtime_error(std::string("cannot make an OpenGL 3.3 core context: ") +
+                                 SDL_GetError());
+    impl->MakeCurrent();
+    if (epoxy_gl_version() < 33)
+        throw std::runtime_error("OpenGL 3.3 is needed; the driver offers " +
+                                 std::to_string(epoxy_gl_version() / 10) + "." +
+                                 std::to_string(epoxy_gl_version() % 10));
+    // Vsync is a wish: some drivers (Xvfb's) cannot, and the game still runs.
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+    impl->cache = std::make_unique<gl::GpuCache>();
+    impl->scene.Init();
+    impl->blur.Init();
+    impl->gui.Init(kRegularFont, kBoldFont);
+    impl->Fit();
+
+    std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
+    if (InputState* in = engine.Get<InputState>()) in->SetScreenSize(r->width(), r->height());
+    engine.Provide<Renderer>(r.get());
+    engine.AddSubsystem(r.get());
+    return r;
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Renderer::~Renderer() {
+    Engine& e = *impl_->engine;
+    e.RemoveSubsystem(this);
+    if (e.Get<Renderer>() == this) e.Provide<Renderer>(nullptr);
+}
+
+bool Renderer::PollEvents(InputState& input) {
+    const Uint32 id = SDL_GetWindowID(impl_->window);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            impl_->closed = true;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.windowID == id && e.window.event == SDL_WINDOWEVENT_CLOSE)
+                impl_->closed = true;
+            continue;  // sizes are read below, whichever event brought them
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            ToggleFullscreen();
+            continue;
+        }
+        if (impl_->handler) impl_->handler(e);
+    }
+    input.SetScreenSize(width(), height());
+    if (input.sleepTimeout() == InputState::kNeverSleep)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+    return !impl_->closed;
+}
+
+void Renderer::SetEventHandler(std::function<void(const SDL_Event&)> handler) {
+    impl_->handler = std::move(handler);
+}
+
+void Renderer::Present() {
+    Impl& m = *impl_;
+    m.MakeCurrent();
+    if (m.frame.fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m.frame.width, m.frame.height, 0, 0, m.frame.width, m.frame.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    SDL_GL_SwapWindow(m.window);
+}
+
+bool Renderer::Screenshot(const std::string& path) {
+    Impl& m = *impl_;
+    if (!m.drawn || !m.frame.fbo) return false;
+    m.MakeCurrent();
+    const int w = m.frame.width, h = m.frame.height;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows start at the bottom; PNG's at the top. The picture is opaque.
+    std::vector<uint8_t> out(px.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(px.data() + size_t(h - 1 - y) * row, row, out.data() + size_t(y) * row);
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return stbi_write_png(path.c_str(), w, h, 4, out.data(), int(row)) != 0;
+}
+
+int Renderer::width() const {
+    int w = 0, h = 0;
+    impl_->DrawableSize(w, h);
+    return w;
+}
+
+int Renderer::height() const {
+    int w = 0, h = 0;
+    impl_->DrawableSize(w, h);
+    return h;
+}
+
+void Renderer::ToggleFullscreen() {
+    SDL_SetWindowFullscreen(impl_->window, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Renderer::fullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Renderer::SetWindowSize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+}
+
+double Renderer::lastDrawMilliseconds() const {
+    return impl_->stats.sceneMilliseconds + impl_->stats.guiMilliseconds;
+}
+
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
+
+void Renderer::Render(Engine& engine) {
+    Impl& m = *impl_;
+    const auto start = Clock::now();
+    m.MakeCurrent();
+    m.Fit();
+    m.stats = {};
+    m.frame.Bind();
+    Camera* camera = Camera::main(engine);
+    if (camera && camera->isActiveAndEnabled()) {
+        m.scene.Draw(engine, *m.cache, *camera, m.frame.width, m.frame.height, m.stats);
+        const BlurEffect* blur = camera->gameObject().GetComponent<BlurEffect>();
+        if (blur && blur->isActiveAndEnabled()) {
+            m.blur.Apply(m.frame, blur->iterations, blur->blurSpread);
+            m.stats.blurred = true;
+        }
+    } else {
+        // No camera renders: black, as an empty stage would be.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    m.stats.sceneMilliseconds = MillisecondsSince(start);
+}
+
+void Renderer::EndGui(Engine& engine) {
+    Impl& m = *impl_;
+    const auto start = Clock::now();
+    m.MakeCurrent();
+    m.Fit();
+    m.frame.Bind();
+    // The display list is in the input state's pixels; stretch it should the window differ.
+    Vec2 scale(1);
+    if (const InputState* in = engine.Get<InputState>())
+        if (in->screenWidth() > 0 && in->screenHeight() > 0)
+            scale = Vec2(float(m.frame.width) / float(in->screenWidth()),
+                         float(m.frame.height) / float(in->screenHeight()));
+    m.gui.Draw(engine, *m.cache, m.frame.width, m.frame.height, scale, m.stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.drawn = true;
+    m.stats.guiMilliseconds = MillisecondsSince(start);
+}
+
+}  // namespace apex

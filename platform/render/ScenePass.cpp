@@ -1,0 +1,412 @@
+#include "platform/render/ScenePass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+
+namespace apex::gl {
+
+namespace {
+
+// Sky colours from the camera's background: it is the sky overhead; the horizon is paler and
+// the ground haze a touch darker, as on a clear day.
+const char* const kSkyFunctions = R"(
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToLight;
+uniform vec3 uSunColor;
+vec3 SkyColor(vec3 dir, float sunAmount) {
+    float up = dir.y;
+    vec3 c = up > 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)))
+                      : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+    float s = max(dot(dir, uToLight), 0.0);
+    c += uSunColor * (pow(s, 8.0) * 0.18 + pow(s, 900.0) * 2.0) * sunAmount;
+    return c;
+}
+)";
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vShadow;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    // Pushed off the surface a little so it does not shadow itself.
+    float len = length(vNormal);
+    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vShadow;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform float uLit;
+uniform float uShadows;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    // Textures are premultiplied; so is the colour here.
+    vec4 albedo = texture(uTexture, vUv) * vec4(uColor.rgb * uColor.a, uColor.a);
+    vec3 c = albedo.rgb;
+    if (uLit > 0.5) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, uToLight), 0.0);
+        if (uShadows > 0.5 && diffuse > 0.0) {
+            float lit = texture(uShadowMap, vShadow);
+            vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
+            diffuse *= mix(lit, 1.0, smoothstep(0.8, 1.0, max(edge.x, edge.y)));
+        }
+        // Light from the sky is a little stronger on faces that look up.
+        float sky = 0.8 + 0.2 * n.y;
+        c *= uAmbient * sky + uLightColor * diffuse;
+    }
+    vec3 toPoint = vWorld - uCameraPosition;
+    float dist = length(toPoint);
+    float fog = 1.0 - exp(-dist * uFogDensity);
+    vec3 haze = SkyColor(toPoint / max(dist, 1e-4), 0.0);
+    fragColor = vec4(mix(c, haze * albedo.a, fog), albedo.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPosition, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky behind everything: depth 1, so only pixels nothing covered are shaded.
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    fragColor = vec4(SkyColor(dir, 1.0), 1.0);
+}
+)";
+
+std::string WithSky(const char* body) {
+    return std::string("#version 330 core\n") + kSkyFunctions + body;
+}
+
+struct Sun {
+    Vec3 toLight = glm::normalize(Vec3(-0.35f, 0.8f, -0.45f));
+    Vec3 color{1, 0.96f, 0.9f};
+    Vec3 ambient{0.42f, 0.46f, 0.55f};
+    bool shadows = true;
+};
+
+Sun SunOf(Engine& engine) {
+    Sun sun;
+    for (DirectionalLight* l : engine.FindObjectsOfType<DirectionalLight>()) {
+        if (!l->isActiveAndEnabled()) continue;
+        // The light travels along the object's forward axis.
+        const Vec3 f = l->transform().forward();
+        if (glm::length(f) > 0) sun.toLight = -glm::normalize(f);
+        sun.color = Vec3(l->color) * l->intensity;
+        sun.ambient = Vec3(l->ambient);
+        sun.shadows = l->shadows;
+        return sun;
+    }
+    return sun;
+}
+
+// Frustum planes (xyz normal pointing in, w distance) from a view-projection matrix.
+void FrustumPlanes(const Mat4& m, Vec4 out[6]) {
+    const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    out[0] = r3 + r0;
+    out[1] = r3 - r0;
+    out[2] = r3 + r1;
+    out[3] = r3 - r1;
+    out[4] = r3 + r2;
+    out[5] = r3 - r2;
+    for (int i = 0; i < 6; ++i) {
+        const float l = glm::length(Vec3(out[i]));
+        if (l > 0) out[i] /= l;
+    }
+}
+
+bool SphereVisible(const Vec4 planes[6], const Vec3& c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
+    return true;
+}
+
+}  // namespace
+
+View ViewOf(const Camera& camera, float aspect) {
+    View v;
+    const Transform& t = camera.transform();
+    v.position = t.position();
+    v.forward = t.forward();
+    v.nearClip = std::max(camera.nearClip, 1e-3f);
+    v.farClip = std::max(camera.farClip, v.nearClip * 2);
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * kDeg2Rad;
+    // Left-handed both: the engine's +x is to the right of a camera looking along +z.
+    v.view = glm::lookAtLH(v.position, v.position + v.forward, t.up());
+    v.projection = glm::perspectiveLH_NO(fov, std::max(aspect, 1e-3f), v.nearClip, v.farClip);
+    v.viewProjection = v.projection * v.view;
+    return v;
+}
+
+void ScenePass::Init() {
+    mesh_ = Program("mesh", kMeshVertex, WithSky(kMeshFragment));
+    shadow_ = Program("shadow", kShadowVertex, kShadowFragment);
+    sky_ = Program("sky", kSkyVertex, WithSky(kSkyFragment));
+    fullScreen_.Init();
+
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ScenePass::Destroy() {
+    mesh_ = {};
+    shadow_ = {};
+    sky_ = {};
+    fullScreen_.Destroy();
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+    shadowFbo_ = shadowMap_ = 0;
+}
+
+void ScenePass::Collect(Engine& engine, GpuCache& cache) {
+    items_.clear();
+    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled() || !r->mesh) continue;
+        const GpuMesh* g = cache.MeshOf(*r->mesh);
+        if (!g) continue;
+        Item it{r, g, r->transform().localToWorldMatrix(), Vec3(0), 0};
+        const Vec3 localCenter = (g->boundsMin + g->boundsMax) * 0.5f;
+        const float localRadius = glm::length(g->boundsMax - g->boundsMin) * 0.5f;
+        it.center = Vec3(it.model * Vec4(localCenter, 1));
+        const float scale =
+            std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])),
+                      glm::length(Vec3(it.model[2]))});
+        it.radius = localRadius * scale;
+        items_.push_back(it);
+    }
+}
+
+Mat4 ScenePass::DrawShadows(const View& view, const Vec3& toLight, RenderStats& stats) {
+    // A square of ground around the camera, mostly ahead of it, seen straight down the light.
+    const float half = kShadowArea * 0.5f;
+    // Looking straight down, the square is centred under the camera.
+    const Vec3 ahead(view.forward.x, 0, view.forward.z);
+    const Vec3 center = view.position + ahead * (half * 0.6f);
+    const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAt(Vec3(0), -toLight, up);
+    Vec3 c = Vec3(lightView * Vec4(center, 1));
+    // Whole texels only, so the shadows' edges don't crawl as the camera moves.
+    const float texel = kShadowArea / float(kShadowSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float depthRange = 400;
+    const Mat4 lightProjection = glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half,
+                                            -c.z - depthRange, -c.z + depthRange);
+    const Mat4 lightViewProjection = lightProjection * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow_.Use();
+    const GLint mvp = shadow_.Loc("uMvp");
+    for (const Item& it : items_) {
+        if (!it.renderer->castShadows || it.renderer->color.w < 1) continue;
+        const Vec3 p = Vec3(lightView * Vec4(it.center, 1));
+        if (std::abs(p.x - c.x) > half + it.radius || std::abs(p.y - c.y) > half + it.radius)
+            continue;
+        Set(mvp, lightViewProjection * it.model);
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.shadowCasters;
+        stats.triangles += it.mesh->indexCount / 3;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    return bias * lightViewProjection;
+}
+
+void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int width, int height,
+                     RenderStats& stats) {
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const View view = ViewOf(camera, float(width) / float(std::max(height, 1)));
+    const Sun sun = SunOf(engine);
+    Collect(engine, cache);
+
+    Mat4 shadowMatrix(1);
+    const bool shadows =
+        sun.shadows && std::any_of(items_.begin(), items_.end(),
+                                   [](const Item& it) { return it.renderer->castShadows; });
+    if (shadows) shadowMatrix = DrawShadows(view, sun.toLight, stats);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(0, 0, width, height);
+    const Vec3 zenith = Vec3(camera.background) * 0.85f;
+    const Vec3 horizon = glm::mix(Vec3(camera.background), Vec3(0.9f, 0.93f, 0.96f), 0.55f);
+    const Vec3 ground = horizon * 0.92f;
+    glClearColor(horizon.x, horizon.y, horizon.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);  // track walls and terrain are one-sided sheets seen from both
+    glDisable(GL_BLEND);
+
+    Vec4 planes[6];
+    FrustumPlanes(view.viewProjection, planes);
+    std::vector<const Item*> opaque, blended;
+    for (const Item& it : items_) {
+        if (!SphereVisible(planes, it.center, it.radius)) continue;
+        (it.renderer->color.w < 1 ? blended : opaque).push_back(&it);
+    }
+    // Small things first: they hide most of the big ground sheets from the pixel shader.
+    std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+        return a->radius != b->radius ? a->radius < b->radius
+                                      : glm::distance(a->center, view.position) <
+                                            glm::distance(b->center, view.position);
+    });
+    std::sort(blended.begin(), blended.end(), [&](const Item* a, const Item* b) {
+        return glm::distance(a->center, view.position) > glm::distance(b->center, view.position);
+    });
+
+    mesh_.Use();
+    Set(mesh_.Loc("uViewProjection"), view.viewProjection);
+    Set(mesh_.Loc("uShadowMatrix"), shadowMatrix);
+    Set(mesh_.Loc("uNormalOffset"), shadows ? 1.5f * kShadowArea / float(kShadowSize) : 0.0f);
+    Set(mesh_.Loc("uShadows"), shadows ? 1.0f : 0.0f);
+    Set(mesh_.Loc("uToLight"), sun.toLight);
+    Set(mesh_.Loc("uLightColor"), sun.color);
+    Set(mesh_.Loc("uSunColor"), sun.color);
+    Set(mesh_.Loc("uAmbient"), sun.ambient);
+    Set(mesh_.Loc("uCameraPosition"), view.position);
+    // Haze thick enough that the far clip is lost in it rather than cut off.
+    Set(mesh_.Loc("uFogDensity"), 2.3f / view.farClip);
+    Set(mesh_.Loc("uZenith"), zenith);
+    Set(mesh_.Loc("uHorizon"), horizon);
+    Set(mesh_.Loc("uGround"), ground);
+    Set(mesh_.Loc("uTexture"), 0);
+    Set(mesh_.Loc("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, cache.RepeatSampler());
+    const GLint uModel = mesh_.Loc("uModel"), uNormal = mesh_.Loc("uNormalMatrix"),
+                uColor = mesh_.Loc("uColor"), uLit = mesh_.Loc("uLit");
+    auto draw = [&](const Item& it) {
+        Set(uModel, it.model);
+        Set(uNormal, glm::transpose(glm::inverse(glm::mat3(it.model))));
+        Set(uColor, it.renderer->color);
+        Set(uLit, it.renderer->lit ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, cache.TextureOf(it.renderer->texture));
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.meshesDrawn;
+        stats.triangles += it.mesh->indexCount / 3;
+    };
+    for (const Item* it : opaque) draw(*it);
+
+    sky_.Use();
+    Set(sky_.Loc("uInverseViewProjection"), glm::inverse(view.viewProjection));
+    Set(sky_.Loc("uCameraPosition"), view.position);
+    Set(sky_.Loc("uZenith"), zenith);
+    Set(sky_.Loc("uHorizon"), horizon);
+    Set(sky_.Loc("uGround"), ground);
+    Set(sky_.Loc("uToLight"), sun.toLight);
+    Set(sky_.Loc("uSunColor"), sun.color);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    fullScreen_.Draw();
+    ++stats.drawCalls;
+
+    if (!blended.empty()) {
+        mesh_.Use();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthFunc(GL_LESS);
+        // See-through things show their near side only, or the far one would double them.
+        // Seen through the left-handed view, outward faces wind clockwise on screen.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        for (const Item* it : blended) {
+            glFrontFace(glm::determinant(glm::mat3(it->model)) < 0 ? GL_CCW : GL_CW);
+            draw(*it);
+        }
+        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glBindSampler(0, 0);
+    glBindVertexArray(0);
+}
+
+}  // namespace apex::gl

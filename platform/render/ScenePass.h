@@ -1,0 +1,57 @@
+#pragma once
+// The 3D picture: shadow map, lit meshes, sky and haze. Internal to platform/render.
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/GlUtil.h"
+#include "platform/render/GpuCache.h"
+
+namespace apex {
+class Camera;
+class MeshRenderer;
+struct RenderStats;
+}  // namespace apex
+
+namespace apex::gl {
+
+// What the main camera sees, for the passes.
+struct View {
+    Mat4 view{1}, projection{1}, viewProjection{1};
+    Vec3 position{0};
+    Vec3 forward{0, 0, 1};
+    float nearClip = 0.3f, farClip = 1000;
+};
+
+// The camera's view with the engine's axes (x right, y up, z forward) at this aspect.
+View ViewOf(const Camera& camera, float aspect);
+
+class ScenePass {
+  public:
+    static constexpr int kShadowSize = 2048;
+    // The side of the square around the camera that gets shadows, in m.
+    static constexpr float kShadowArea = 90;
+
+    void Init();
+    void Destroy();
+    // Draws into the bound target (of width x height); clears it first.
+    void Draw(Engine& engine, GpuCache& cache, const Camera& camera, int width, int height,
+              RenderStats& stats);
+
+  private:
+    struct Item {
+        MeshRenderer* renderer;
+        const GpuMesh* mesh;
+        Mat4 model;
+        Vec3 center;
+        float radius;
+    };
+    void Collect(Engine& engine, GpuCache& cache);
+    Mat4 DrawShadows(const View& view, const Vec3& toLight, RenderStats& stats);
+
+    Program mesh_, shadow_, sky_;
+    FullScreen fullScreen_;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    std::vector<Item> items_;
+};
+
+}  // namespace apex::gl

@@ -1,0 +1,343 @@
+// The 3D picture: cameras, materials, the sky, the blur, uploads, screenshots.
+#include "RenderRig.h"
+
+namespace render_test {
+namespace {
+
+TEST(SceneRender, UnlitBoxShowsItsColourAtTheCentre) {
+    const Vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.2f, 0.4f, 0.9f, 1}, {1, 1, 1, 1}};
+    Rig rig;
+    OPEN_OR_SKIP(rig);
+    rig.AddCamera();
+    MeshRenderer& box = rig.AddBox({0, 0, 3}, {1, 1, 1}, colours[0]);
+    for (const Vec4& c : colours) {
+        box.color = c;
+        rig.Frame();
+        const Image img = rig.Shot();
+        const Rgb want{int(c.x * 255 + 0.5f), int(c.y * 255 + 0.5f), int(c.z * 255 + 0.5f)};
+        EXPECT_TRUE(Near(img.At(0.5f, 0.5f), want, 4)) << img.At(0.5f, 0.5f) << " vs " << want;
+        // The corners are sky, not box.
+        EXPECT_FALSE(Near(img.At(0.02f, 0.02f), want, 40)) << img.At(0.02f, 0.02f);
+    }
+}
+
+// The engine's axes: x right, y up, z forward. A mirrored view would put things on the wrong side.
+TEST(SceneRender, ObjectsAppearOnTheSideOfTheScreenTheyAreOn) {
+    struct Case {
+        Vec3 at;
+        float fx, fy;  // where on the screen, 0..1 from the top-left
+    } cases[] = {
+        {{1.2f, 0, 4}, 0.8f, 0.5f},
+        {{-1.2f, 0, 4}, 0.2f, 0.5f},
+        {{0, 1.2f, 4}, 0.5f, 0.22f},
+        {{0, -1.2f, 4}, 0.5f, 0.78f},
+    };
+    Rig rig;
+    OPEN_OR_SKIP(rig, 400, 400);
+    rig.AddCamera();
+    MeshRenderer& box = rig.AddBox({0, 0, 4}, {0.5f, 0.5f, 0.5f}, {1, 0, 0, 1});
+    for (const Case& c : cases) {
+        box.transform().SetLocalPosition(c.at);
+        rig.Frame();
+        const Image img = rig.Shot();
+        EXPECT_TRUE(Near(img.At(c.fx, c.fy), {255, 0, 0}, 6))
+            << "box at " << c.at.x << "," << c.at.y << ": " << img.At(c.fx, c.fy);
+        EXPECT_FALSE(Near(img.At(1 - c.fx, 1 - c.fy), {255, 0, 0}, 60));
+    }
+    // Behind the camera: nothing of it shows.
+    box.transform().SetLocalPosition({0, 0, -4});
+    rig.Frame();
+    EXPECT_FALSE(Near(rig.Shot().At(0.5f, 0.5f), {255, 0, 0}, 60));
+}
+
+TEST(SceneRender, CameraFieldOfViewAndClipsAreHonoured) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 400, 400);
+    Camera& cam = rig.AddCamera();
+    rig.AddBox({0, 0, 10}, {2, 2, 2}, {0, 1, 0, 1});
+    // At 60 degrees a 2 m box 9 m away spans about a fifth of the screen; at 10 degrees all.
+    cam.fieldOfView = 60;
+    rig.Frame();
+    Image img = rig.Shot();
+    EXPECT_TRUE(Near(img.At(0.5f, 0.5f), {0, 255, 0}, 8));
+    EXPECT_FALSE(Near(img.At(0.3f, 0.5f), {0, 255, 0}, 60));
+    cam.fieldOfView = 10;
+    rig.Frame();
+    img = rig.Shot();
+    EXPECT_TRUE(Near(img.At(0.05f, 0.5f), {0, 255, 0}, 8)) << img.At(0.05f, 0.5f);
+    // Past the far clip it is gone; so it is in front of the near one.
+    cam.fieldOfView = 60;
+    cam.farClip = 8;
+    rig.Frame();
+    EXPECT_FALSE(Near(rig.Shot().At(0.5f, 0.5f), {0, 255, 0}, 60));
+    cam.farClip = 100;
+    cam.nearClip = 12;
+    rig.Frame();
+    EXPECT_FALSE(Near(rig.Shot().At(0.5f, 0.5f), {0, 255, 0}, 60));
+}
+
+TEST(SceneRender, MaterialIsColourTimesTexture) {
+    struct Case {
+        Rgb texel;
+        Vec4 colour;
+        Rgb want;
+    } cases[] = {
+        {{255, 255, 255}, {0, 0.5f, 1, 1}, {0, 128, 255}},
+        {{255, 128, 0}, {1, 1, 1, 1}, {255, 128, 0}},
+        {{255, 128, 0}, {0.5f, 1, 1, 1}, {128, 128, 0}},
+    };
+    Rig rig;
+    OPEN_OR_SKIP(rig);
+    rig.AddCamera();
+    MeshRenderer& box = rig.AddBox({0, 0, 3}, {1, 1, 1}, {1, 1, 1, 1});
+    for (const Case& c : cases) {
+        box.texture = rig.Keep(SolidTexture("T", c.texel));
+        box.color = c.colour;
+        rig.Frame();
+        EXPECT_TRUE(Near(rig.Shot().At(0.5f, 0.5f), c.want, 5))
+            << rig.Shot().At(0.5f, 0.5f) << " vs " << c.want;
+    }
+}
+
+TEST(SceneRender, SunLightsFacesTowardItAndLeavesOthersToTheAmbient) {
+    Rig rig;
+    OPEN_OR_SKIP(rig);
+    rig.AddCamera();
+    rig.AddBox({0, 0, 3}, {1, 1, 1}, {1, 1, 1, 1}, true);
+    GameObject& sunObject = rig.engine.CreateObject("Sun");
+    DirectionalLight& sun = sunObject.AddComponent<DirectionalLight>();
+    sun.color = {1, 1, 1, 1};
+    sun.intensity = 0.5f;
+    sun.ambient = {0.2f, 0.2f, 0.2f, 1};
+    sun.shadows = false;
+
+    auto centre = [&](Vec3 lightForward) {
+        sunObject.transform().SetLocalRotation(LookRotation(lightForward));
+        rig.Frame();
+        return rig.Shot().At(0.5f, 0.5f);
+    };
+    // The face seen is the box's -z face; the sun shining along +z lights it head on.
+    const Rgb lit = centre({0, 0, 1});
+    const Rgb behind = centre({0, 0, -1});
+    const Rgb grazing = centre(glm::normalize(Vec3(1, 0, 1)));
+    EXPECT_GT(lit.r, behind.r + 80) << lit << " " << behind;
+    EXPECT_GT(grazing.r, behind.r + 30);
+    EXPECT_LT(grazing.r, lit.r - 30);
+    // Ambient alone, a little weaker on a face that looks sideways: about 0.2 * 0.8.
+    EXPECT_NEAR(behind.r, 41, 8);
+    EXPECT_TRUE(lit.r == lit.g && lit.g == lit.b) << lit;
+
+    // Coloured light tints; unlit ignores the sun.
+    sun.color = {1, 0, 0, 1};
+    const Rgb red = centre({0, 0, 1});
+    EXPECT_GT(red.r, red.g + 80);
+    for (MeshRenderer* r : rig.engine.FindObjectsOfType<MeshRenderer>()) r->lit = false;
+    EXPECT_TRUE(Near(centre({0, 0, 1}), {255, 255, 255}, 4));
+}
+
+TEST(SceneRender, CastersShadowWhatIsBehindThemFromTheSun) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 400, 400);
+    Camera& cam = rig.AddCamera();
+    // Looking down on a white floor with a small block hovering over its middle.
+    cam.transform().SetLocalPosition({0, 10, 0});
+    cam.transform().SetLocalEulerAngles({90, 0, 0});
+    MeshRenderer& floor = rig.AddBox({0, -0.5f, 0}, {20, 1, 20}, {1, 1, 1, 1}, true);
+    floor.castShadows = false;
+    MeshRenderer& block = rig.AddBox({0, 2, 0}, {1.5f, 0.2f, 1.5f}, {1, 1, 1, 1}, true);
+    GameObject& sunObject = rig.engine.CreateObject("Sun");
+    DirectionalLight& sun = sunObject.AddComponent<DirectionalLight>();
+    // Slanting in from +x: the shadow falls at -x of the block.
+    sunObject.transform().SetLocalRotation(LookRotation(glm::normalize(Vec3(-1, -1, 0))));
+
+    rig.Frame();
+    Image img = rig.Shot();
+    // The block covers the middle; its shadow lies 2 m to the left, over open floor.
+    const Rgb shade = img.At(0.5f - 0.12f, 0.5f);
+    const Rgb open = img.At(0.5f + 0.25f, 0.5f);
+    EXPECT_LT(shade.r + 60, open.r) << shade << " " << open;
+
+    sun.shadows = false;
+    rig.Frame();
+    img = rig.Shot();
+    EXPECT_NEAR(img.At(0.5f - 0.12f, 0.5f).r, img.At(0.5f + 0.25f, 0.5f).r, 6);
+
+    sun.shadows = true;
+    block.castShadows = false;
+    rig.Frame();
+    img = rig.Shot();
+    EXPECT_NEAR(img.At(0.5f - 0.12f, 0.5f).r, img.At(0.5f + 0.25f, 0.5f).r, 6);
+}
+
+// Across the row through the middle: how many pixels lie between the two sides' colours.
+int InBetween(const Image& img, int lo, int hi) {
+    int n = 0;
+    for (int x = 0; x < img.width; ++x) {
+        const int v = img.At(x, img.height / 2).r;
+        if (v > lo + 12 && v < hi - 12) ++n;
+    }
+    return n;
+}
+
+TEST(SceneRender, BlurTurnsASharpEdgeIntoAGradientWhileEnabled) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 320, 200);
+    Camera& cam = rig.AddCamera({0, 0, 0, 1});
+    // A white wall over the right half, in front of a dark wall over everything.
+    rig.AddBox({0, 0, 5}, {40, 40, 0.1f}, {0, 0, 0, 1});
+    rig.AddBox({5, 0, 3}, {10, 10, 0.1f}, {1, 1, 1, 1});
+    BlurEffect& blur = cam.gameObject().AddComponent<BlurEffect>();
+    blur.SetEnabled(false);
+
+    rig.Frame();
+    Image img = rig.Shot();
+    ASSERT_LT(img.At(0.25f, 0.5f).r, 10);
+    ASSERT_GT(img.At(0.75f, 0.5f).r, 245);
+    EXPECT_LE(InBetween(img, 0, 255), 2);
+    EXPECT_FALSE(rig.renderer->stats().blurred);
+
+    blur.SetEnabled(true);
+    rig.Frame();
+    img = rig.Shot();
+    EXPECT_TRUE(rig.renderer->stats().blurred);
+    const int spread = InBetween(img, 0, 255);
+    EXPECT_GE(spread, 8);
+    // A gradient: it climbs steadily from the dark side to the light one.
+    int last = -1;
+    for (int x = 0; x < img.width; ++x) {
+        const int v = img.At(x, img.height / 2).r;
+        EXPECT_GE(v, last - 2) << "at x " << x;
+        last = std::max(last, v);
+    }
+    // Far from the edge the two sides keep their colours.
+    EXPECT_LT(img.At(0.05f, 0.5f).r, 12);
+    EXPECT_GT(img.At(0.95f, 0.5f).r, 243);
+
+    // More iterations spread it wider.
+    blur.iterations = 6;
+    blur.blurSpread = 1.0f;
+    rig.Frame();
+    EXPECT_GT(InBetween(rig.Shot(), 0, 255), spread);
+
+    blur.SetEnabled(false);
+    rig.Frame();
+    EXPECT_LE(InBetween(rig.Shot(), 0, 255), 2);
+}
+
+TEST(SceneRender, SkyShadesFromHorizonToTheCameraBackgroundOverhead) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 200, 400);
+    Camera& cam = rig.AddCamera({0.2f, 0.4f, 0.8f, 1});
+    cam.fieldOfView = 120;
+    rig.Frame();
+    const Image img = rig.Shot();
+    const Rgb top = img.At(0.5f, 0.02f), middle = img.At(0.5f, 0.5f);
+    // Bluer and darker overhead, paler at the horizon; blue throughout.
+    EXPECT_GT(middle.r, top.r + 30);
+    EXPECT_GT(top.b, top.r + 60);
+    EXPECT_GT(middle.b, middle.r);
+}
+
+TEST(SceneRender, NoCameraGivesABlackFrameAndDisabledMeshesAreNotDrawn) {
+    Rig rig;
+    OPEN_OR_SKIP(rig);
+    MeshRenderer& box = rig.AddBox({0, 0, 3}, {1, 1, 1}, {1, 0, 0, 1});
+    rig.Frame();
+    EXPECT_TRUE(Near(rig.Shot().At(0.5f, 0.5f), {0, 0, 0}, 0));
+
+    rig.AddCamera();
+    rig.Frame();
+    EXPECT_TRUE(Near(rig.Shot().At(0.5f, 0.5f), {255, 0, 0}, 4));
+    box.SetEnabled(false);
+    rig.Frame();
+    EXPECT_FALSE(Near(rig.Shot().At(0.5f, 0.5f), {255, 0, 0}, 60));
+    box.SetEnabled(true);
+    box.gameObject().SetActive(false);
+    rig.Frame();
+    EXPECT_FALSE(Near(rig.Shot().At(0.5f, 0.5f), {255, 0, 0}, 60));
+}
+
+TEST(SceneRender, TranslucentColourBlendsOverWhatIsBehind) {
+    Rig rig;
+    OPEN_OR_SKIP(rig);
+    rig.AddCamera();
+    rig.AddBox({0, 0, 6}, {20, 20, 0.1f}, {0, 0, 1, 1});
+    rig.AddBox({0, 0, 3}, {1, 1, 0.1f}, {1, 0, 0, 0.5f});
+    rig.Frame();
+    EXPECT_TRUE(Near(rig.Shot().At(0.5f, 0.5f), {128, 0, 128}, 6)) << rig.Shot().At(0.5f, 0.5f);
+
+    // A lone face turned to the camera shows; turned away, it does not.
+    auto face = meshgen::Box();
+    const Vec3 n = face->normals[face->indices[0]];
+    ASSERT_EQ(n, Vec3(-1, 0, 0));
+    face->indices.resize(6);  // the -x side alone
+    MeshRenderer& sheet = rig.AddBox({0, 0, 2}, {1, 1, 1}, {0, 1, 0, 0.5f});
+    sheet.mesh = face.get();
+    sheet.transform().SetLocalEulerAngles({0, 270, 0});  // -x turns to face -z: the camera
+    rig.Frame();
+    EXPECT_GT(rig.Shot().At(0.5f, 0.5f).g, 100) << rig.Shot().At(0.5f, 0.5f);
+    sheet.transform().SetLocalEulerAngles({0, 90, 0});
+    rig.Frame();
+    EXPECT_TRUE(Near(rig.Shot().At(0.5f, 0.5f), {128, 0, 128}, 6)) << rig.Shot().At(0.5f, 0.5f);
+    // Mirrored by a negative scale, the face it turned away is the one that looks back.
+    sheet.transform().SetLocalScale({-1, 1, 1});
+    rig.Frame();
+    EXPECT_GT(rig.Shot().At(0.5f, 0.5f).g, 100) << rig.Shot().At(0.5f, 0.5f);
+    rig.engine.DestroyAllObjects();
+}
+
+TEST(SceneRender, MeshesAndTexturesUploadOnceAndAgainForANewRenderer) {
+    auto mesh = meshgen::Box();
+    auto tex = SolidTexture("T", {0, 255, 0});
+    for (int round = 0; round < 2; ++round) {
+        Rig rig;
+        OPEN_OR_SKIP(rig);
+        rig.AddCamera();
+        MeshRenderer& box = rig.AddBox({0, 0, 3}, {1, 1, 1}, {1, 1, 1, 1});
+        box.mesh = mesh.get();
+        box.texture = tex.get();
+        const uint32_t before = mesh->gpuHandle;
+        rig.Frame();
+        const uint32_t handle = mesh->gpuHandle;
+        EXPECT_NE(handle, 0u);
+        EXPECT_NE(handle, before);  // the last renderer's handle means nothing to this one
+        EXPECT_NE(tex->gpuHandle, 0u);
+        rig.Frame();
+        EXPECT_EQ(mesh->gpuHandle, handle);
+        EXPECT_TRUE(Near(rig.Shot().At(0.5f, 0.5f), {0, 255, 0}, 4));
+    }
+}
+
+TEST(SceneRender, MeshWithoutNormalsOrUvsStillDraws) {
+    Rig rig;
+    OPEN_OR_SKIP(rig);
+    rig.AddCamera();
+    auto bare = meshgen::Box();
+    bare->normals.clear();
+    bare->uvs.clear();
+    MeshRenderer& box = rig.AddBox({0, 0, 3}, {1, 1, 1}, {1, 1, 0, 1}, true);
+    box.mesh = bare.get();
+    rig.Frame();
+    const Rgb c = rig.Shot().At(0.5f, 0.5f);
+    EXPECT_GT(c.r, 20);
+    EXPECT_NEAR(c.r, c.g, 10);
+    EXPECT_LT(c.b, 10);
+    EXPECT_TRUE(bare->normals.empty());  // the asset is left as it was
+    rig.engine.DestroyAllObjects();
+}
+
+TEST(SceneRender, ScreenshotNeedsADrawnFrameAndAWritablePath) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 256, 160);
+    const std::string path = (rig.dir / "a.png").string();
+    EXPECT_FALSE(rig.renderer->Screenshot(path));
+    rig.Frame();
+    EXPECT_TRUE(rig.renderer->Screenshot(path));
+    const Image img = rig.Shot();
+    EXPECT_EQ(img.width, 256);
+    EXPECT_EQ(img.height, 160);
+    EXPECT_FALSE(rig.renderer->Screenshot((rig.dir / "no/such/dir/a.png").string()));
+}
+
+}  // namespace
+}  // namespace render_test
