@@ -180,6 +180,18 @@ TEST(UiClicks, HandlersRunInElementOrderAndSeeWhatEarlierOnesChanged) {
     EXPECT_FALSE(toggle->isOn);
 }
 
+TEST(UiClicks, PressOnAnElementHiddenMidwayClicksNothing) {
+    UiRig rig;
+    auto& play = rig.Add<UiButton>("Play", {100, 100, 100, 100});
+    auto& probe = play.gameObject().AddComponent<ClickProbe>();
+    rig.Frame(std::vector<Ev>{{Ev::Down, {150, 150}}});
+    play.gameObject().SetActive(false);
+    rig.Frame();
+    play.gameObject().SetActive(true);
+    rig.Frame(std::vector<Ev>{{Ev::Up, {150, 150}}});
+    EXPECT_EQ(probe.clicks, 0);
+}
+
 class Keeper : public Component {
     APEX_COMPONENT(Keeper)
   protected:

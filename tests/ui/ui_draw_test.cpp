@@ -70,8 +70,9 @@ TEST(UiDrawing, DrawsLiveElementsByDepthThenCreationStretchedOverTheScreen) {
         EXPECT_EQ(list[i].text, want[i].text);
         EXPECT_EQ(list[i].texture, want[i].texture);
         EXPECT_EQ(list[i].virtualRect, want[i].virtualRect);
-        if (list[i].kind == GuiItem::Kind::Texture)
+        if (list[i].kind == GuiItem::Kind::Texture) {
             EXPECT_EQ(list[i].scaleMode, ScaleMode::StretchToFill);
+        }
     }
     EXPECT_EQ(list[0].rect, (Rect{200, 400, 600, 200}));
     EXPECT_EQ(list[1].style, &big);
