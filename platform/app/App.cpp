@@ -47,6 +47,50 @@ class App::InputFeed : public Subsystem {
     std::function<void()> pump_;
 };
 
+// The scenes in the order visited, each with what it changed in the store.
+class App::ScreenLog : public Subsystem {
+  public:
+    explicit ScreenLog(const SavedStore* const& store) : store_(store) {}
+    void SceneLoaded(Engine& e) override {
+        Close();
+        open_ = true;
+        current_ = {{"scene", e.Get<SceneManager>()->currentName()},
+                    {"changes", nlohmann::json::object()}};
+        before_ = Snapshot();
+    }
+    // The scene open now counts with what it has changed so far.
+    nlohmann::json Report() const {
+        nlohmann::json all = screens_;
+        if (open_) all.push_back(WithChanges(current_, before_));
+        return all;
+    }
+
+  private:
+    nlohmann::json Snapshot() const {
+        nlohmann::json j = nlohmann::json::object();
+        if (store_)
+            for (const auto& entry : store_->All())
+                std::visit([&](const auto& v) { j[entry.key] = v; }, entry.value);
+        return j;
+    }
+    nlohmann::json WithChanges(nlohmann::json screen, const nlohmann::json& before) const {
+        const nlohmann::json now = Snapshot();
+        for (const auto& [k, v] : now.items())
+            if (!before.contains(k) || before[k] != v)
+                screen["changes"][k] = {{"from", before.contains(k) ? before[k] : nlohmann::json()},
+                                        {"to", v}};
+        return screen;
+    }
+    void Close() {
+        if (!open_) return;
+        open_ = false;
+        screens_.push_back(WithChanges(current_, before_));
+    }
+    const SavedStore* const& store_;
+    bool open_ = false;
+    nlohmann::json current_, before_, screens_ = nlohmann::json::array();
+};
+
 namespace {
 
 double NumberArg(const std::string& flag, const std::string& v) {
@@ -122,6 +166,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
     engine_.Provide<InputState>(&input_);
     // Physics first: a frame's steps run before anything else reads the bodies.
     physics_ = PhysicsWorld::Install(engine_);
+    screens_ = std::make_unique<ScreenLog>(storeView_);
+    engine_.AddSubsystem(screens_.get());
     // Input is read before anything else of a frame; what the game adds later sees it.
     feed_ = std::make_unique<InputFeed>(input_);
     engine_.AddSubsystem(feed_.get());
@@ -152,6 +198,7 @@ App::~App() {
     sdl_.reset();
     renderer_.reset();
     if (feed_) engine_.RemoveSubsystem(feed_.get());
+    if (screens_) engine_.RemoveSubsystem(screens_.get());
 }
 
 void App::AddReportSection(std::string name, std::function<nlohmann::json()> make) {
@@ -163,6 +210,7 @@ void App::Open() {
         throw std::runtime_error("cannot write the log file " + options_.log);
     store_ = std::make_unique<SavedStore>(options_.store.empty() ? SavedStore::DefaultPath()
                                                                  : options_.store);
+    storeView_ = store_.get();
     store_->SetErrorSink([this](const std::string& m) { engine_.log().Error(m); });
     engine_.Provide<SavedStore>(store_.get());
 
@@ -313,6 +361,7 @@ nlohmann::json App::Report() const {
         for (const auto& entry : store_->All())
             std::visit([&](const auto& v) { store[entry.key] = v; }, entry.value);
     r["store"] = store;
+    r["screens"] = screens_->Report();
     std::ostringstream h;
     h << std::hex << std::setw(16) << std::setfill('0') << StateHash(e);
     r["state_hash"] = h.str();

@@ -84,6 +84,7 @@ class App {
 
   private:
     class InputFeed;
+    class ScreenLog;
     AppOptions options_;
     Engine engine_;
     InputState input_;
@@ -92,6 +93,8 @@ class App {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SavedStore> store_;
     std::unique_ptr<InputFeed> feed_;
+    std::unique_ptr<ScreenLog> screens_;
+    const SavedStore* storeView_ = nullptr;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<AudioSystem> audio_;
