@@ -1,6 +1,8 @@
 #include "platform/render/GpuCache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 namespace apex::gl {
@@ -17,6 +19,41 @@ struct Vertex {
     Vec3 normal;
     Vec2 uv;
 };
+
+// Sorts the triangles into a grid over the mesh's two widest axes and reorders `indices` cell
+// by cell. No chunks for a mesh small enough to be one.
+std::vector<MeshChunk> Chunk(const std::vector<Vec3>& positions, std::vector<uint32_t>& indices,
+                             const Vec3& lo, const Vec3& hi) {
+    const Vec3 size = hi - lo;
+    int a = 0, b = 1;
+    if (size.z > size[a] || size.z > size[b]) (size[a] < size[b] ? a : b) = 2;
+    auto cells = [](float extent) { return std::clamp(int(std::ceil(extent / kChunkSize)), 1, 8); };
+    const int na = cells(size[a]), nb = cells(size[b]);
+    if (na * nb == 1 || indices.size() < 3 * 1024) return {};
+
+    std::vector<std::vector<uint32_t>> buckets(size_t(na * nb));
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const Vec3 c =
+            (positions[indices[t]] + positions[indices[t + 1]] + positions[indices[t + 2]]) / 3.0f;
+        auto cell = [&](int axis, int n) {
+            const float f = size[axis] > 0 ? (c[axis] - lo[axis]) / size[axis] : 0;
+            return std::clamp(int(f * float(n)), 0, n - 1);
+        };
+        auto& bucket = buckets[size_t(cell(a, na) * nb + cell(b, nb))];
+        bucket.insert(bucket.end(), {indices[t], indices[t + 1], indices[t + 2]});
+    }
+    std::vector<MeshChunk> chunks;
+    indices.clear();
+    for (const auto& bucket : buckets) {
+        if (bucket.empty()) continue;
+        Vec3 cl = positions[bucket[0]], ch = cl;
+        for (uint32_t i : bucket) cl = glm::min(cl, positions[i]), ch = glm::max(ch, positions[i]);
+        chunks.push_back(
+            {GLsizei(indices.size()), GLsizei(bucket.size()), (cl + ch) * 0.5f, (ch - cl) * 0.5f});
+        indices.insert(indices.end(), bucket.begin(), bucket.end());
+    }
+    return chunks;
+}
 
 GLuint MakeSampler(GLenum wrap) {
     GLuint s = 0;
@@ -57,7 +94,7 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
     auto it = meshes_.find(mesh.gpuHandle);
     if (it != meshes_.end() && it->second.owner == &mesh &&
         it->second.vertexCount == mesh.positions.size() &&
-        it->second.indexCount == GLsizei(mesh.indices.size()))
+        it->second.sourceIndexCount == mesh.indices.size())
         return &it->second;
 
     GpuMesh g;
@@ -93,8 +130,10 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
     }
     // Indices past the vertices would read outside the buffer: draw nothing of those.
     std::vector<uint32_t> indices = mesh.indices;
+    indices.resize(indices.size() / 3 * 3);
     for (uint32_t& i : indices)
         if (i >= vertices.size()) i = 0;
+    g.chunks = Chunk(mesh.positions, indices, g.boundsMin, g.boundsMax);
 
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -115,7 +154,8 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
     glBindVertexArray(0);
 
     g.vertexCount = mesh.positions.size();
-    g.indexCount = GLsizei(indices.size() / 3 * 3);
+    g.sourceIndexCount = mesh.indices.size();
+    g.indexCount = GLsizei(indices.size());
     mesh.gpuHandle = NextHandle();
     return &(meshes_[mesh.gpuHandle] = g);
 }

@@ -2,6 +2,7 @@
 // Meshes and textures on the GPU, uploaded on first use. Internal to platform/render.
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Mesh.h"
 #include "platform/core/Texture.h"
@@ -9,13 +10,27 @@
 
 namespace apex::gl {
 
+// A run of a big mesh's triangles that lie close together, so the parts of a track out of
+// sight are not drawn. Local space.
+struct MeshChunk {
+    GLsizei first = 0;  // index of its first index
+    GLsizei count = 0;
+    Vec3 center{0};
+    Vec3 halfSize{0};
+};
+
 struct GpuMesh {
     const Mesh* owner = nullptr;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    size_t vertexCount = 0;
-    Vec3 boundsMin{0}, boundsMax{0};  // local space
+    size_t vertexCount = 0, sourceIndexCount = 0;  // the asset's, to see it change
+    Vec3 boundsMin{0}, boundsMax{0};               // local space
+    std::vector<MeshChunk> chunks;  // back to back in the index buffer; empty: one piece
 };
+
+// Big meshes are cut into a grid of cells about this wide (m), so culling can drop the cells
+// out of view.
+inline constexpr float kChunkSize = 48;
 
 // The asset's gpuHandle keys into a renderer's table. Handles are unique across renderers, so
 // an asset uploaded by one that is gone (tests make several) is simply uploaded again.

@@ -77,10 +77,12 @@ void main() {
     if (uLit > 0.5) {
         vec3 n = normalize(vNormal);
         float diffuse = max(dot(n, uToLight), 0.0);
-        if (uShadows > 0.5 && diffuse > 0.0) {
+        vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
+        float reach = max(edge.x, edge.y);
+        // Far ground outside the shadowed square skips the lookup altogether.
+        if (uShadows > 0.5 && diffuse > 0.0 && reach < 1.0) {
             float lit = texture(uShadowMap, vShadow);
-            vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
-            diffuse *= mix(lit, 1.0, smoothstep(0.8, 1.0, max(edge.x, edge.y)));
+            diffuse *= mix(lit, 1.0, smoothstep(0.8, 1.0, reach));
         }
         // Light from the sky is a little stronger on faces that look up.
         float sky = 0.8 + 0.2 * n.y;
@@ -170,10 +172,49 @@ void FrustumPlanes(const Mat4& m, Vec4 out[6]) {
     }
 }
 
-bool SphereVisible(const Vec4 planes[6], const Vec3& c, float r) {
-    for (int i = 0; i < 6; ++i)
-        if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
+// The half size along the world's axes of a box of half size `h` under `m`.
+Vec3 WorldHalfSize(const Mat4& m, const Vec3& h) {
+    return glm::abs(Vec3(m[0])) * h.x + glm::abs(Vec3(m[1])) * h.y + glm::abs(Vec3(m[2])) * h.z;
+}
+
+bool BoxVisible(const Vec4 planes[6], const Vec3& c, const Vec3& h) {
+    for (int i = 0; i < 6; ++i) {
+        const Vec3 n(planes[i]);
+        if (glm::dot(n, c) + planes[i].w < -glm::dot(glm::abs(n), h)) return false;
+    }
     return true;
+}
+
+// Draws the mesh's chunks that `visible` keeps (all of a mesh without chunks), joining
+// neighbours into one call. Returns the triangles drawn and counts the calls.
+template <class Visible>
+int DrawChunks(const GpuMesh& mesh, const Mat4& model, Visible&& visible, int& calls) {
+    glBindVertexArray(mesh.vao);
+    if (mesh.chunks.empty()) {
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++calls;
+        return mesh.indexCount / 3;
+    }
+    int triangles = 0;
+    GLsizei first = 0, count = 0;
+    auto flush = [&] {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(intptr_t(first) * intptr_t(sizeof(uint32_t))));
+        ++calls;
+        triangles += count / 3;
+        count = 0;
+    };
+    for (const MeshChunk& c : mesh.chunks) {
+        if (!visible(Vec3(model * Vec4(c.center, 1)), WorldHalfSize(model, c.halfSize))) {
+            flush();
+            continue;
+        }
+        if (count == 0) first = c.first;
+        count += c.count;
+    }
+    flush();
+    return triangles;
 }
 
 }  // namespace
@@ -235,14 +276,10 @@ void ScenePass::Collect(Engine& engine, GpuCache& cache) {
         if (!r->isActiveAndEnabled() || !r->mesh) continue;
         const GpuMesh* g = cache.MeshOf(*r->mesh);
         if (!g) continue;
-        Item it{r, g, r->transform().localToWorldMatrix(), Vec3(0), 0};
-        const Vec3 localCenter = (g->boundsMin + g->boundsMax) * 0.5f;
-        const float localRadius = glm::length(g->boundsMax - g->boundsMin) * 0.5f;
-        it.center = Vec3(it.model * Vec4(localCenter, 1));
-        const float scale =
-            std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])),
-                      glm::length(Vec3(it.model[2]))});
-        it.radius = localRadius * scale;
+        Item it{r, g, r->transform().localToWorldMatrix(), Vec3(0), Vec3(0), 0};
+        it.center = Vec3(it.model * Vec4((g->boundsMin + g->boundsMax) * 0.5f, 1));
+        it.halfSize = WorldHalfSize(it.model, (g->boundsMax - g->boundsMin) * 0.5f);
+        it.radius = glm::length(it.halfSize);
         items_.push_back(it);
     }
 }
@@ -275,17 +312,20 @@ Mat4 ScenePass::DrawShadows(const View& view, const Vec3& toLight, RenderStats& 
     glPolygonOffset(1.5f, 2.0f);
     shadow_.Use();
     const GLint mvp = shadow_.Loc("uMvp");
+    // Inside the square, seen down the light, whatever its height.
+    const Vec3 lightX(lightView[0][0], lightView[1][0], lightView[2][0]);
+    const Vec3 lightY(lightView[0][1], lightView[1][1], lightView[2][1]);
+    auto inSquare = [&](const Vec3& centre, const Vec3& halfSize) {
+        const Vec3 q = Vec3(lightView * Vec4(centre, 1));
+        return std::abs(q.x - c.x) <= half + glm::dot(glm::abs(lightX), halfSize) &&
+               std::abs(q.y - c.y) <= half + glm::dot(glm::abs(lightY), halfSize);
+    };
     for (const Item& it : items_) {
         if (!it.renderer->castShadows || it.renderer->color.w < 1) continue;
-        const Vec3 p = Vec3(lightView * Vec4(it.center, 1));
-        if (std::abs(p.x - c.x) > half + it.radius || std::abs(p.y - c.y) > half + it.radius)
-            continue;
+        if (!inSquare(it.center, it.halfSize)) continue;
         Set(mvp, lightViewProjection * it.model);
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
         ++stats.shadowCasters;
-        stats.triangles += it.mesh->indexCount / 3;
+        stats.triangles += DrawChunks(*it.mesh, it.model, inSquare, stats.drawCalls);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
@@ -323,7 +363,7 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     FrustumPlanes(view.viewProjection, planes);
     std::vector<const Item*> opaque, blended;
     for (const Item& it : items_) {
-        if (!SphereVisible(planes, it.center, it.radius)) continue;
+        if (!BoxVisible(planes, it.center, it.halfSize)) continue;
         (it.renderer->color.w < 1 ? blended : opaque).push_back(&it);
     }
     // Small things first: they hide most of the big ground sheets from the pixel shader.
@@ -365,11 +405,13 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         Set(uColor, it.renderer->color);
         Set(uLit, it.renderer->lit ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, cache.TextureOf(it.renderer->texture));
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
         ++stats.meshesDrawn;
-        stats.triangles += it.mesh->indexCount / 3;
+        stats.triangles += DrawChunks(
+            *it.mesh, it.model,
+            [&](const Vec3& centre, const Vec3& halfSize) {
+                return BoxVisible(planes, centre, halfSize);
+            },
+            stats.drawCalls);
     };
     for (const Item* it : opaque) draw(*it);
 

@@ -27,9 +27,9 @@ View ViewOf(const Camera& camera, float aspect);
 
 class ScenePass {
   public:
-    static constexpr int kShadowSize = 2048;
+    static constexpr int kShadowSize = 1024;
     // The side of the square around the camera that gets shadows, in m.
-    static constexpr float kShadowArea = 90;
+    static constexpr float kShadowArea = 64;
 
     void Init();
     void Destroy();
@@ -42,7 +42,8 @@ class ScenePass {
         MeshRenderer* renderer;
         const GpuMesh* mesh;
         Mat4 model;
-        Vec3 center;
+        Vec3 center;    // of its bounds, world space
+        Vec3 halfSize;  // of its bounds along the world's axes
         float radius;
     };
     void Collect(Engine& engine, GpuCache& cache);

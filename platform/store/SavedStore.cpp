@@ -374,6 +374,66 @@ void SavedStore::Write(std::string_view key, const Value& value) {
     }
 }
 
+namespace {
+// Table names go into SQL text (they cannot be bound), so only plain words are taken.
+bool PlainTableName(std::string_view t) {
+    if (t.empty() || t.size() > 40) return false;
+    for (char c : t)
+        if (!(c >= 'a' && c <= 'z') && c != '_') return false;
+    return true;
+}
+std::string RecordTable(std::string_view t) {
+    return "records_" + std::string(t);
+}
+}  // namespace
+
+bool SavedStore::AddRecord(std::string_view table, std::string_view name, long long value,
+                           bool once) {
+    if (!PlainTableName(table)) {
+        sink_("refused a record table named '" + std::string(table) + "'");
+        return false;
+    }
+    const std::string t = RecordTable(table);
+    const std::string create = "CREATE TABLE IF NOT EXISTS " + t +
+                               " (seq INTEGER PRIMARY KEY, name TEXT NOT NULL, value INTEGER NOT "
+                               "NULL, at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', "
+                               "'now')))";
+    const std::string insert =
+        "INSERT INTO " + t + " (name, value) SELECT ?1, ?2" +
+        (once ? " WHERE NOT EXISTS (SELECT 1 FROM " + t + " WHERE name = ?1)" : std::string());
+    char* err = nullptr;
+    if (sqlite3_exec(db_, create.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        sink_("could not keep a record in " + Quoted(path_) + ": " + (err ? err : "?"));
+        sqlite3_free(err);
+        return false;
+    }
+    Statement put(db_, insert.c_str());
+    const char* n = name.empty() ? "" : name.data();
+    if (!put.Failed()) {
+        sqlite3_bind_text(put.get(), 1, n, int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(put.get(), 2, value);
+        put.Step();
+    }
+    if (put.Failed()) {
+        sink_("could not keep a record in " + Quoted(path_) + ": " + put.Error());
+        return false;
+    }
+    return true;
+}
+
+std::vector<SavedStore::Record> SavedStore::Records(std::string_view table, int limit,
+                                                    bool byValue) const {
+    std::vector<Record> out;
+    if (!PlainTableName(table)) return out;
+    const std::string sql = "SELECT name, value, at FROM " + RecordTable(table) + " ORDER BY " +
+                            (byValue ? "value, seq" : "seq") + " LIMIT ?1";
+    Statement rows(db_, sql.c_str());
+    if (rows.Failed()) return out;  // no such table yet: nothing kept
+    sqlite3_bind_int(rows.get(), 1, limit);
+    while (rows.Step()) out.push_back({rows.Text(0), rows.Int(1), rows.Text(2)});
+    return out;
+}
+
 std::vector<SavedStore::Entry> SavedStore::All() const {
     std::vector<Entry> all;
     all.reserve(values_.size());

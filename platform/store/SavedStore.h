@@ -45,6 +45,21 @@ class SavedStore {
     std::vector<Entry> All() const;  // sorted by key
     const std::string& Path() const;
 
+    // Rows kept beside the keys, in tables of their own (a leaderboard, unlocked achievements):
+    // each row a name, a value and when it was added. A table's name is a plain word of
+    // lowercase letters and '_'; anything else is refused (false / no rows).
+    struct Record {
+        std::string name;
+        long long value = 0;
+        std::string at;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+    };
+    // Adds a row, durable when it returns; with `once`, only if the table has none of that
+    // name yet. False (and a line to the error sink) when the disk refuses.
+    bool AddRecord(std::string_view table, std::string_view name, long long value,
+                   bool once = false);
+    // In the order added, or by value, smallest first; at most `limit` (all when negative).
+    std::vector<Record> Records(std::string_view table, int limit = -1, bool byValue = false) const;
+
     // Where write failures are reported (the app routes this to its log). Default: stderr.
     // An empty function restores the default, so failures never go unreported.
     void SetErrorSink(std::function<void(const std::string&)> sink);

@@ -124,7 +124,7 @@ TEST(Primitives, WheelRollsOnItsTreadAboutX) {
             ++onTread;
             EXPECT_NEAR(p.x, 0, 1e-3f);
         }
-    EXPECT_GE(onTread, 40);  // one ring of the tyre's segments
+    EXPECT_GE(onTread, 28);  // a ring of the tyre's segments, at least
 }
 
 TEST(Primitives, ShippedMeshFilesAreWhatTheGeneratorMakes) {

@@ -341,3 +341,64 @@ TEST(SceneRender, ScreenshotNeedsADrawnFrameAndAWritablePath) {
 
 }  // namespace
 }  // namespace render_test
+
+namespace render_test {
+namespace {
+
+// A flat sheet of side `size` metres made of n x n quads, facing up.
+std::unique_ptr<Mesh> Sheet(float size, int n) {
+    auto m = std::make_unique<Mesh>("Sheet");
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x) {
+            m->positions.push_back({(float(x) / n - 0.5f) * size, 0, (float(z) / n - 0.5f) * size});
+            m->normals.push_back({0, 1, 0});
+            m->uvs.push_back({float(x) / n, float(z) / n});
+        }
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const uint32_t a = uint32_t(z * (n + 1) + x), b = a + 1, c = a + uint32_t(n + 1),
+                           d = c + 1;
+            m->indices.insert(m->indices.end(), {a, c, d, a, d, b});
+        }
+    return m;
+}
+
+TEST(SceneRender, BigMeshesDrawOnlyTheirPartsInViewWithoutHoles) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 320, 200);
+    Camera& cam = rig.AddCamera();
+    auto ground = Sheet(500, 80);
+    MeshRenderer& r = rig.AddBox({0, 0, 0}, {1, 1, 1}, {1, 0, 0, 1});
+    r.mesh = ground.get();
+    r.castShadows = false;  // the count below is of the view's triangles alone
+    cam.fieldOfView = 30;
+    const int all = int(ground->triangleCount());
+    // Looking across it and down from a few places: the sheet fills the lower part.
+    const struct {
+        Vec3 at, euler;
+    } views[] = {
+        {{0, 3, -240}, {20, 0, 0}}, {{200, 3, 200}, {20, 225, 0}}, {{0, 3, 0}, {30, 90, 0}}};
+    for (const auto& v : views) {
+        cam.transform().SetLocalPosition(v.at);
+        cam.transform().SetLocalEulerAngles(v.euler);
+        rig.Frame();
+        const Image img = rig.Shot();
+        int holes = 0;
+        for (int y = img.height * 6 / 10; y < img.height; y += 3)
+            for (int x = 0; x < img.width; x += 3)
+                if (img.At(x, y).r < 150) ++holes;
+        EXPECT_EQ(holes, 0) << v.at.x << "," << v.at.z;
+        EXPECT_LT(rig.renderer->stats().triangles, all / 2);
+        EXPECT_GT(rig.renderer->stats().triangles, 0);
+    }
+    // Scaled up, the cells grow with it: still no holes.
+    r.transform().SetLocalScale({3, 1, 3});
+    rig.Frame();
+    const Image img = rig.Shot();
+    EXPECT_GT(img.At(0.5f, 0.9f).r, 150);
+    EXPECT_GT(img.At(0.02f, 0.98f).r, 150);
+    EXPECT_GT(img.At(0.98f, 0.98f).r, 150);
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,5 +1,6 @@
 #include "Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace apex::meshgen {
@@ -177,7 +178,7 @@ std::unique_ptr<Mesh> Hub(int segments) {
     RevolveX(*m, p, segments);
     p.clear();
     Drum(p, 0.06f, -0.08f, 0.08f);
-    RevolveX(*m, p, segments / 2);
+    RevolveX(*m, p, std::max(4, segments / 8 * 4));
     return m;
 }
 
