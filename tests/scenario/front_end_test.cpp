@@ -1,0 +1,111 @@
+// From the splash to a race and back, the way a player goes: taps only, the bot riding.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "PlayerBot.h"
+#include "game/Register.h"
+#include "game/frontend/MenuGUI.h"
+#include "game/frontend/TrackGUI.h"
+#include "game/race/myPosition.h"
+#include "platform/app/App.h"
+#include "platform/gui/Gui.h"
+#include "platform/store/SavedStore.h"
+
+using namespace apex;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Taps the middle of a virtual-screen rectangle (1280 x 800: units are pixels) when asked.
+class Finger : public Subsystem {
+  public:
+    explicit Finger(InputState& in) : in_(in) {}
+    void Tap(const Rect& r) { pending_ = r; }
+    void BeginFrame(Engine&) override {
+        if (down_) {
+            in_.TouchEnd(kId);
+            down_ = false;
+        } else if (pending_) {
+            const Rect r = *pending_;
+            in_.TouchBegin(kId, {r.x + r.width / 2, 800 - (r.y + r.height / 2)});
+            pending_.reset();
+            down_ = true;
+        }
+    }
+    bool busy() const { return down_ || pending_; }
+
+  private:
+    static constexpr int kId = 7;
+    InputState& in_;
+    std::optional<Rect> pending_;
+    bool down_ = false;
+};
+
+}  // namespace
+
+TEST(FrontEnd, SplashToARaceAndBackPaysThePrizeForThePlace) {
+    const fs::path store = fs::temp_directory_path() / ("apex_front_" + std::to_string(::getpid()));
+    fs::remove(store);
+    AppOptions o;
+    o.headless = true;
+    o.content = APEX_CONTENT_DIR;
+    o.store = store.string();
+    App app(o);
+    RegisterGameComponents(app.components());
+    Finger finger(app.input());
+    PlayerBot bot(app.input());
+    app.engine().AddSubsystem(&finger);
+    app.engine().AddSubsystem(&bot);
+    app.Open();
+    auto wait = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) app.Frame(App::kHeadlessFrame);
+    };
+    auto tap = [&](const Rect& r) {
+        finger.Tap(r);
+        while (finger.busy()) app.Frame(App::kHeadlessFrame);
+        wait(0.5);
+    };
+    wait(1);
+    tap({600, 380, 80, 40});  // anywhere on the splash
+    ASSERT_EQ(app.scenes().currentName(), "Menu");
+    tap(app.engine().FindObjectOfType<MenuGUI>()->QuickR);
+    ASSERT_EQ(app.scenes().currentName(), "TrackSelection");
+    TrackGUI* free = nullptr;
+    for (TrackGUI* t : app.engine().FindObjectsOfType<TrackGUI>())
+        if (t->TrackName == "Track1") free = t;
+    ASSERT_NE(free, nullptr);
+    const std::vector<int> money = free->Money, xp = free->XP;
+    tap(free->SelectR);
+    ASSERT_EQ(app.scenes().currentName(), "Track1");
+
+    // The bot rides the race; the results come up on their own.
+    myPosition* race = app.engine().FindObjectOfType<myPosition>();
+    for (int i = 0; i < 400 * 60 && !race->FinishDone; ++i) app.Frame(App::kHeadlessFrame);
+    ASSERT_TRUE(race->FinishDone);
+    wait(1);
+    const int place = race->Position;
+    const int time = race->TimeMiliSec;
+    tap(race->ContinueR);
+    EXPECT_EQ(app.scenes().currentName(), "Menu");
+
+    SavedStore& saved = *app.store();
+    const bool podium = place >= 1 && place <= 3;
+    EXPECT_EQ(saved.GetInt("XP"), podium ? xp[place - 1] : 0) << "place " << place;
+    EXPECT_EQ(saved.GetInt("Credits"), podium ? money[place - 1] : 0);
+    EXPECT_EQ(saved.GetInt("MyScore"), time) << "the first time submitted is kept";
+    EXPECT_EQ(app.engine().log().MissingReceivers(), 0);
+
+    // The report walks the same way, with what each screen changed.
+    const auto screens = app.Report()["screens"];
+    std::vector<std::string> names;
+    for (const auto& s : screens) names.push_back(s["scene"]);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Splash", "Menu", "TrackSelection", "Track1", "Menu"}));
+    EXPECT_EQ(screens[3]["changes"]["MyScore"]["to"], time);
+    app.engine().RemoveSubsystem(&bot);
+    app.engine().RemoveSubsystem(&finger);
+    fs::remove(store);
+}
