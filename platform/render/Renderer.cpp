@@ -44,6 +44,7 @@ struct Renderer::Impl {
     std::function<void(const SDL_Event&)> handler;
     bool closed = false;
     bool drawn = false;
+    int windowedWidth = 0, windowedHeight = 0;  // to go back to from full screen
 
     ~Impl() {
         if (context) {
@@ -83,6 +84,8 @@ struct Renderer::Impl {
 std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->engine = &engine;
+    impl->windowedWidth = options.width;
+    impl->windowedHeight = options.height;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
     impl->videoStarted = true;
@@ -215,7 +218,16 @@ int Renderer::height() const {
 }
 
 void Renderer::ToggleFullscreen() {
-    SDL_SetWindowFullscreen(impl_->window, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Impl& m = *impl_;
+    if (!fullscreen()) {
+        SDL_GetWindowSize(m.window, &m.windowedWidth, &m.windowedHeight);
+        SDL_SetWindowFullscreen(m.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(m.window, 0);
+    // Not every driver gives the old size back by itself (offscreen, X without a window manager).
+    if (m.windowedWidth > 0 && m.windowedHeight > 0)
+        SDL_SetWindowSize(m.window, m.windowedWidth, m.windowedHeight);
 }
 
 bool Renderer::fullscreen() const {

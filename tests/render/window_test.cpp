@@ -113,3 +113,28 @@ TEST(Window, CreateProvidesTheRendererAndSetsTheScreenSize) {
 
 }  // namespace
 }  // namespace render_test
+
+namespace render_test {
+namespace {
+
+TEST(Window, FullScreenTogglesAndTheFrameFollowsTheWindow) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 320, 200);
+    rig.AddCamera();
+    ASSERT_FALSE(rig.renderer->fullscreen());
+    rig.renderer->ToggleFullscreen();
+    if (!rig.renderer->fullscreen()) GTEST_SKIP() << "this video driver has no full screen";
+    rig.Frame();
+    // Whatever size full screen has here, the frame and the input state agree with it.
+    EXPECT_EQ(rig.Shot().width, rig.renderer->width());
+    EXPECT_EQ(rig.input.screenWidth(), rig.renderer->width());
+    EXPECT_EQ(rig.input.screenHeight(), rig.renderer->height());
+    rig.renderer->ToggleFullscreen();
+    rig.Frame();
+    EXPECT_FALSE(rig.renderer->fullscreen());
+    EXPECT_EQ(rig.renderer->width(), 320);
+    EXPECT_EQ(rig.renderer->height(), 200);
+}
+
+}  // namespace
+}  // namespace render_test

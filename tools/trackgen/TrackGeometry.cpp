@@ -89,14 +89,23 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
 
     // Road: five lines across, so the surface follows gentle height changes; uvs in metres.
     const int across = 5;
-    for (const TrackFrame& f : g.samples)
+    // The ring at the line comes twice, at distance 0 and at the lap's length, so the texture
+    // runs on across the seam instead of squeezing a whole lap into one strip.
+    auto ring = [&](size_t i) {
+        TrackFrame f = g.samples[i % n];
+        if (i == n) f.distance = g.length;
+        return f;
+    };
+    for (size_t i = 0; i <= n; ++i) {
+        const TrackFrame f = ring(i);
         for (int k = 0; k < across; ++k) {
             const float u = float(k) / (across - 1) - 0.5f;
             g.road.positions.push_back(f.position + f.right * (u * spec.roadWidth));
             g.road.uvs.push_back({u * spec.roadWidth / 4, f.distance / 4});
         }
+    }
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t a = uint32_t(i * across), b = uint32_t(((i + 1) % n) * across);
+        const uint32_t a = uint32_t(i * across), b = uint32_t((i + 1) * across);
         for (int k = 0; k + 1 < across; ++k) Quad(g.road, a + k, b + k, b + k + 1, a + k + 1);
     }
     g.road.ComputeNormals();
@@ -104,7 +113,8 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
     // Barriers: a wall each side, faces on both sides so nothing slips through from behind.
     const float off = spec.roadWidth / 2 + spec.barrierOffset;
     for (int side : {-1, 1})
-        for (const TrackFrame& f : g.samples) {
+        for (size_t i = 0; i <= n; ++i) {
+            const TrackFrame f = ring(i);
             const Vec3 base = f.position + f.right * (float(side) * off) - Vec3(0, 0.3f, 0);
             g.barriers.positions.push_back(base);
             g.barriers.positions.push_back(base + Vec3(0, spec.barrierHeight + 0.3f, 0));
@@ -113,8 +123,8 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
         }
     for (int side = 0; side < 2; ++side)
         for (size_t i = 0; i < n; ++i) {
-            const uint32_t base = uint32_t(side * n * 2);
-            const uint32_t a = base + uint32_t(i * 2), b = base + uint32_t(((i + 1) % n) * 2);
+            const uint32_t base = uint32_t(side * (n + 1) * 2);
+            const uint32_t a = base + uint32_t(i * 2), b = base + uint32_t((i + 1) * 2);
             Quad(g.barriers, a, b, b + 1, a + 1);
             Quad(g.barriers, a, a + 1, b + 1, b);
         }

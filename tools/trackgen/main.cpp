@@ -104,7 +104,8 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
     Wheel(children, "WheelR", -0.72f);
     for (auto& c : children)
         if (c["name"].get<std::string>().ends_with("Mesh"))
-            c["components"] = {Comp("MeshRenderer", {{"mesh", Asset("Wheel")}})};
+            c["components"] = {Comp("MeshRenderer",
+                                    {{"mesh", Asset("Wheel")}, {"color", {0.1f, 0.1f, 0.11f, 1}}})};
     children.push_back({{"name", "CoM"}, {"position", V({0, 0.35f, 0})}});
     children.push_back(Part("Frame", "Box", {0, 0.55f, 0}, {0.3f, 0.3f, 1.0f}, paint));
     children.push_back(Part("Tank", "Box", {0, 0.78f, 0.22f}, {0.34f, 0.22f, 0.45f}, paint));
