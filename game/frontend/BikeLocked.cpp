@@ -73,17 +73,16 @@ void BikeLocked::OnGui() {
     apex::Gui& gui = apex::Gui::Of(engine());
     ScaleGuiToVirtualScreen(gui, native_width, native_height);
     gui.DrawTexture(SpecsR, Specs);
-    PassClicks clicks(gui, presses_.Armed(engine()));
     if (show) {
         gui.DrawTexture(LockR, Lock);
         gui.DrawTexture(PriceTagR, PriceTag);
         gui.Label(PriceR, "$ " + std::to_string(BikePrice), SkinStyle(mySkin, 7));
-        if (clicks.Button(SelectR, BuyStyle)) Buy();
+        if (gui.Button(SelectR, "", BuyStyle)) Buy();
     }
     if (show) return;
     // Drawn in this pass right after a purchase, under the finger that bought: that press is
     // the buy button's alone.
-    if (clicks.Button(SelectR, SelectStyle) && !locked) {
+    if (gui.Button(SelectR, "", SelectStyle) && !locked) {
         SendToMainCamera(engine(), msg::Click);
         BikeIndex::myIndex = bikeIndex;
         LoadSceneNamed(engine(), "Menu");

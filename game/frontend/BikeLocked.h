@@ -43,6 +43,5 @@ class BikeLocked : public apex::Component {
     void OnGui() override;
 
   private:
-    FreshPresses presses_;
     void Buy();
 };

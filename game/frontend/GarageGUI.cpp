@@ -52,16 +52,15 @@ void GarageGUI::OnGui() {
     gui.Label(myCreditsR, "$ " + std::to_string(myCredits), SkinStyle(mySkin, 8));
     gui.DrawTexture(XPr, XP);
     gui.Label(myXPr, std::to_string(TotalXP), SkinStyle(mySkin, 8));
-    PassClicks clicks(gui, presses_.Armed(engine()));
-    if (clicks.Button(R_ArrowR, R_Arrow)) {
+    if (gui.Button(R_ArrowR, "", R_Arrow)) {
         SendToMainCamera(engine(), msg::Click);
         Step(msg::fwd);
     }
-    if (clicks.Button(L_ArrowR, L_Arrow)) {
+    if (gui.Button(L_ArrowR, "", L_Arrow)) {
         SendToMainCamera(engine(), msg::Click);
         Step(msg::Back);
     }
-    if (clicks.Button(BackR, BackStyle)) {
+    if (gui.Button(BackR, "", BackStyle)) {
         SendToMainCamera(engine(), msg::Click);
         LoadSceneNamed(engine(), "Menu");
     }

@@ -37,6 +37,5 @@ class GarageGUI : public apex::Component {
     void OnGui() override;
 
   private:
-    FreshPresses presses_;
     void Step(std::string_view message);
 };

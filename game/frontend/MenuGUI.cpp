@@ -57,72 +57,71 @@ void MenuGUI::ToPlayServices(std::string_view message) {
 void MenuGUI::OnGui() {
     apex::Gui& gui = apex::Gui::Of(engine());
     ScaleGuiToVirtualScreen(gui, native_width, native_height);
-    PassClicks clicks(gui, presses_.Armed(engine()));
     // Each page flag is tested after the one before has had its say, so a page opened by a
     // button is drawn in the same pass.
     if (isMain) {
         gui.DrawTexture(LogoR, Logo);
-        if (clicks.Button(QuickR, QuickStyle)) {
+        if (gui.Button(QuickR, "", QuickStyle)) {
             Click();
             isMain = false;
             LoadSceneNamed(engine(), "TrackSelection");
         }
-        if (clicks.Button(CareerR, CareerStyle)) {
+        if (gui.Button(CareerR, "", CareerStyle)) {
             Click();
             LoadSceneNamed(engine(), "TrackSelection");
         }
-        if (clicks.Button(CustomR, CustomStyle)) {
+        if (gui.Button(CustomR, "", CustomStyle)) {
             Click();
             isCustom = true;
             isMain = false;
         }
-        if (clicks.Button(ControlsR, ControlsStyle)) {
+        if (gui.Button(ControlsR, "", ControlsStyle)) {
             Click();
             isMain = false;
             isControls = true;
         }
-        if (clicks.Button(ExitR, Exit)) {
+        if (gui.Button(ExitR, "", Exit)) {
             Click();
             engine().Quit();
         }
-        if (clicks.Button(LeadsR, Leads)) {
+        if (gui.Button(LeadsR, "", Leads)) {
             Click();
             ToPlayServices(msg::ShowLeads);
         }
-        if (clicks.Button(AchivR, Achiv)) {
+        if (gui.Button(AchivR, "", Achiv)) {
             Click();
             ToPlayServices(msg::ShowAchivs);
         }
     }
     if (isCustom) {
-        if (clicks.Button(PlayerR, PlayerStyle)) {
+        if (gui.Button(PlayerR, "", PlayerStyle)) {
             Click();
             LoadSceneNamed(engine(), "PlayerSelection");
         }
-        if (clicks.Button(BikeR, BikeStyle)) {
+        if (gui.Button(BikeR, "", BikeStyle)) {
             Click();
             LoadSceneNamed(engine(), "Garage");
         }
-        if (clicks.Button(BackR, BackStyle)) {
+        if (gui.Button(BackR, "", BackStyle)) {
             Click();
             isMain = true;
             isCustom = false;
         }
     }
     if (isControls) {
-        if (clicks.Button(PlayerR, SensorStyle)) {
+        if (gui.Button(PlayerR, "", SensorStyle)) {
             Click();
             MotoBike_01::Controls = "Sensor";
             isMain = true;
             isControls = false;
         }
-        if (clicks.Button(BikeR, TouchStyle)) {
+        if (gui.Button(BikeR, "", TouchStyle)) {
             Click();
             MotoBike_01::Controls.clear();
             isMain = true;
             isControls = false;
         }
-        if (clicks.Button(BackR, BackStyle)) {
+        if (gui.Button(BackR, "", BackStyle)) {
             Click();
             isMain = true;
             isControls = false;

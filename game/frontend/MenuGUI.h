@@ -50,7 +50,6 @@ class MenuGUI : public apex::Component {
     void OnGui() override;
 
   private:
-    FreshPresses presses_;
     void Click();
     void ToPlayServices(std::string_view message);
 };

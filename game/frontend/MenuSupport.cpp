@@ -46,19 +46,3 @@ const apex::GuiStyle* SkinStyle(const apex::GuiSkin* skin, int i) {
 void LoadSceneNamed(apex::Engine& engine, std::string_view name) {
     if (auto* scenes = engine.Get<apex::SceneManager>()) scenes->LoadScene(name);
 }
-
-bool FreshPresses::Armed(const apex::Engine& engine) {
-    if (!armed_) {
-        const auto* in = engine.Get<apex::InputState>();
-        armed_ =
-            !in || (in->touchCount() == 0 && !in->GetMouseButton(0) && !in->GetMouseButtonUp(0));
-    }
-    return armed_;
-}
-
-bool PassClicks::Button(const apex::Rect& r, const apex::GuiStyle* style) {
-    const bool clicked = gui_.Button(r, "", style);
-    if (!clicked || taken_) return false;
-    taken_ = true;
-    return true;
-}

@@ -37,27 +37,3 @@ const apex::GuiStyle* SkinStyle(const apex::GuiSkin* skin, int i);
 
 // Asks for a scene of the build list at the end of the frame.
 void LoadSceneNamed(apex::Engine& engine, std::string_view name);
-
-// A screen takes presses only once it has seen a moment with no finger and no mouse button
-// down: the press that brought it up (the splash loads the menu on a touch's start) must not
-// click whatever lies under it on the new screen.
-class FreshPresses {
-  public:
-    bool Armed(const apex::Engine& engine);
-
-  private:
-    bool armed_ = false;
-};
-
-// The GUI hands one release to every button under it; a press must work only the first button
-// of a pass that takes it (a page opened by a button is drawn in the same pass, where its own
-// buttons may lie under the finger). Buttons are drawn either way.
-class PassClicks {
-  public:
-    PassClicks(apex::Gui& gui, bool armed) : gui_(gui), taken_(!armed) {}
-    bool Button(const apex::Rect& r, const apex::GuiStyle* style);
-
-  private:
-    apex::Gui& gui_;
-    bool taken_;
-};

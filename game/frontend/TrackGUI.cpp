@@ -78,8 +78,7 @@ void TrackGUI::OnGui() {
         gui.Label(LabelR4, "To Unlock: \n" + std::to_string(myXP) + " XP Needed", text);
         return;
     }
-    PassClicks clicks(gui, presses_.Armed(engine()));
-    if (clicks.Button(SelectR, SelectStyle) && !locked) {
+    if (gui.Button(SelectR, "", SelectStyle) && !locked) {
         SendToMainCamera(engine(), msg::Click);
         myPosition::myXp = XP;
         myPosition::myMoney = Money;

@@ -48,5 +48,4 @@ class TrackGUI : public apex::Component {
     void OnGui() override;
 
   private:
-    FreshPresses presses_;
 };

@@ -21,6 +21,7 @@ struct Pointer {
     Vec2 at{0};
     bool knownStart = true;  // false: it was already down when we first saw it
     bool released = false;   // ended this frame: a click can happen now, then it is dropped
+    bool used = false;       // a button took this release: one press clicks one button
 };
 
 Rect Bounds(const Mat4& m, const Rect& r) {
@@ -185,12 +186,16 @@ void Gui::Label(const Rect& r, std::string_view text, const GuiStyle* style) {
 bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
     GuiItem item = MakeItem(GuiItem::Kind::Button, impl_->matrix, r, text, style);
     bool clicked = false;
-    for (const Pointer& p : impl_->pointers) {
+    for (Pointer& p : impl_->pointers) {
         if (!impl_->BeganInside(p, item.rect)) continue;
-        if (p.released)
-            clicked = true;
-        else
+        if (!p.released) {
             item.pressed = true;
+        } else if (!p.used) {
+            // The first button drawn under the release takes it, as a press works one button;
+            // one drawn later in the same place (a page that just opened) does not.
+            p.used = true;
+            clicked = true;
+        }
     }
     impl_->items.push_back(std::move(item));
     return clicked;
@@ -264,6 +269,12 @@ void Gui::BeginGui(Engine& e) {
         impl_->Track(*in);
     else
         impl_->pointers.clear();
+}
+
+void Gui::SceneLoaded(Engine&) {
+    // A finger that was down when the scene changed belongs to the old screen: lifting it must
+    // not press whatever the new one has under it.
+    for (Pointer& p : impl_->pointers) p.knownStart = false;
 }
 
 void Gui::EndGui(Engine&) {

@@ -75,7 +75,8 @@ struct GuiItem {
 // The immediate-mode GUI. Components call it from OnGui; each frame's passes build one display
 // list, kept until the next frame so tests (and the renderer) can read what was drawn where.
 // Clicks come from the pointer and touch events of the frame: a button is clicked when a press
-// that began inside it is released inside it in this frame.
+// that began inside it is released inside it in this frame. One press clicks one button: the
+// first drawn under it. A press still down when a scene loads clicks nothing on the new one.
 class Gui : public Subsystem {
   public:
     static Gui& Of(Engine& e) { return *e.Get<Gui>(); }
@@ -110,6 +111,7 @@ class Gui : public Subsystem {
     // Subsystem
     void BeginGui(Engine&) override;
     void EndGui(Engine&) override;
+    void SceneLoaded(Engine&) override;
 
   private:
     struct Impl;

@@ -282,3 +282,31 @@ TEST(GuiLifetime, InstallOncePerEngineEvenAtAReusedAddress) {
 }
 
 }  // namespace
+
+TEST(GuiClicks, OnePressClicksOneButtonAndAPressFromTheLastSceneClicksNothing) {
+    test::GuiRig rig;
+    int first = 0, second = 0;
+    const Rect r{100, 100, 200, 100};
+    // A page that opens under the finger is drawn in the same place in the same pass.
+    rig.panel->draw = [&](Gui& g) {
+        first += g.Button(r, "Open");
+        second += g.Button(r, "Under it");
+    };
+    const Vec2 at{200, 800 - 150};  // bottom-left origin
+    rig.Frame([&](InputState& in) { in.TouchBegin(0, at); });
+    rig.Frame([&](InputState& in) { in.TouchEnd(0); });
+    rig.Frame();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+
+    // Down before a scene change, up after it: the new screen sees no click.
+    rig.Frame([&](InputState& in) { in.TouchBegin(1, at); });
+    rig.gui->SceneLoaded(rig.engine);
+    rig.Frame([&](InputState& in) { in.TouchEnd(1); });
+    rig.Frame();
+    EXPECT_EQ(first, 1);
+    // The next press works as ever.
+    rig.Frame([&](InputState& in) { in.TouchBegin(2, at); });
+    rig.Frame([&](InputState& in) { in.TouchEnd(2); });
+    EXPECT_EQ(first, 2);
+}
