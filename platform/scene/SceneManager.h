@@ -35,6 +35,8 @@ class SceneManager : public Subsystem {
     void LoadNow(std::string_view name);
 
     const std::string& currentName() const { return current_; }
+    // A load asked for in this frame, to happen at its end.
+    bool loadPending() const { return pending_.has_value(); }
     int currentIndex() const { return IndexOf(current_); }
     const std::vector<std::string>& History() const { return history_; }
     // Faults of loads that failed during the run (each also logged as an error).

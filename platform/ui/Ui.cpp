@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
 
 namespace apex {
 
@@ -236,7 +237,9 @@ void UiSystem::Impl::Click(const InputState& in, std::vector<Element>& live) {
             e->field->focused = true;
         }
         e->c->gameObject().Send("OnClick");
-        if (worldChanged) break;  // the scene is changing: the rest were meant for the old one
+        // The scene is changing: the rest were meant for the old one.
+        const auto* scenes = engine.Get<SceneManager>();
+        if (worldChanged || (scenes && scenes->loadPending())) break;
     }
     live = Collect();
 }
