@@ -194,7 +194,11 @@ void Engine::Frame(double unscaledDt) {
     ForLive([](Component& c) { c.OnLateFrame(); });
     for (Subsystem* s : subsystems_) s->Render(*this);
     for (Subsystem* s : subsystems_) s->BeginGui(*this);
-    ForLive([](Component& c) { c.OnGui(); });
+    ForLive([this](Component& c) {
+        guiCaller_ = &c;
+        c.OnGui();
+    });
+    guiCaller_ = nullptr;
     for (Subsystem* s : subsystems_) s->EndGui(*this);
 
     FlushDestroyed();

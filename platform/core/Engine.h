@@ -114,6 +114,8 @@ class Engine {
     void SetRealtime(double seconds) { time_.realtime_ = seconds; }
     void MarkLevelLoaded() { time_.levelLoadTime_ = time_.time_; }
     void Quit() { quit_ = true; }
+    // The component whose GUI pass runs now; nullptr outside the passes.
+    const Component* guiCaller() const { return guiCaller_; }
     bool QuitRequested() const { return quit_; }
 
     // Pause/resume of the whole app (phones send these when the app leaves the screen).
@@ -144,6 +146,7 @@ class Engine {
     std::vector<Subsystem*> subsystems_;
     int batchDepth_ = 0;
     bool quit_ = false;
+    const Component* guiCaller_ = nullptr;
     bool componentsDirty_ = false;
 };
 

@@ -79,6 +79,10 @@ struct Gui::Impl {
         p->at = at;
         return *p;
     }
+    void Add(GuiItem item) {
+        item.by = engine ? engine->guiCaller() : nullptr;
+        items.push_back(std::move(item));
+    }
     bool BeganInside(const Pointer& p, const Rect& screen) const {
         return p.knownStart && screen.Contains(p.start) && screen.Contains(p.at);
     }
@@ -180,7 +184,7 @@ const Mat4& Gui::matrix() const {
 
 void Gui::Label(const Rect& r, std::string_view text, const GuiStyle* style) {
     GuiItem item = MakeItem(GuiItem::Kind::Label, impl_->matrix, r, text, style);
-    impl_->items.push_back(std::move(item));
+    impl_->Add(std::move(item));
 }
 
 bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
@@ -197,7 +201,7 @@ bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
             clicked = true;
         }
     }
-    impl_->items.push_back(std::move(item));
+    impl_->Add(std::move(item));
     return clicked;
 }
 
@@ -206,7 +210,7 @@ bool Gui::RepeatButton(const Rect& r, std::string_view text, const GuiStyle* sty
     for (const Pointer& p : impl_->pointers)
         if (!p.released && impl_->BeganInside(p, item.rect)) item.pressed = true;
     const bool held = item.pressed;
-    impl_->items.push_back(std::move(item));
+    impl_->Add(std::move(item));
     return held;
 }
 
@@ -238,7 +242,7 @@ void Gui::DrawTexture(const Rect& r, const Texture* t, ScaleMode mode, bool alph
             }
         }
     }
-    impl_->items.push_back(std::move(item));
+    impl_->Add(std::move(item));
 }
 
 int Gui::screenWidth() const {

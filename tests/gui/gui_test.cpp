@@ -310,3 +310,15 @@ TEST(GuiClicks, OnePressClicksOneButtonAndAPressFromTheLastSceneClicksNothing) {
     rig.Frame([&](InputState& in) { in.TouchEnd(2); });
     EXPECT_EQ(first, 2);
 }
+
+TEST(GuiDisplayList, EachItemNamesTheComponentWhosePassDrewIt) {
+    test::GuiRig rig;
+    rig.panel->draw = [](Gui& g) { g.Label({0, 0, 10, 10}, "mine"); };
+    auto& other = rig.engine.CreateObject("Other").AddComponent<test::Panel>();
+    other.draw = [](Gui& g) { g.Label({0, 0, 10, 10}, "theirs"); };
+    rig.Frame();
+    ASSERT_NE(rig.gui->FindText("mine"), nullptr);
+    EXPECT_EQ(rig.gui->FindText("mine")->by, rig.panel);
+    EXPECT_EQ(rig.gui->FindText("theirs")->by, &other);
+    EXPECT_EQ(rig.engine.guiCaller(), nullptr) << "outside the passes";
+}
