@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "draw/Canvas.h"
+
 namespace menugen {
 
-class Font;
+using namespace draw;  // the shared drawing kit
 
 // A garage bike: its lock key, price, colour and the ratings its stats card shows.
 struct BikeEntry {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "Canvas.h"
+#include "draw/Canvas.h"
 #include "Menugen.h"
 
 namespace menugen {

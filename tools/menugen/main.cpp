@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Canvas.h"
+#include "draw/Canvas.h"
 #include "Menugen.h"
 
 int main(int argc, char** argv) {

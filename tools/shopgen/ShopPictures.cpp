@@ -10,85 +10,31 @@
 #include <utility>
 #include <vector>
 
-#include <stb/stb_image_write.h>
-#include <stb/stb_truetype.h>
+#include "draw/Canvas.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-struct Rgba {
-    float r, g, b, a;
-};
+using draw::Canvas;
+using draw::Font;
+using draw::Sdf;
+using Rgba = draw::Colour;
 
 Rgba Mix(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
+    return draw::Lerp(a, b, t);
 }
-Rgba Shade(Rgba c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
-
-using Sdf = std::function<float(float, float)>;
-
-// RGBA pixels, rows from the top, blended "over" with anti-aliased coverage.
-class Canvas {
-  public:
-    Canvas(int w, int h) : w(w), h(h), px(size_t(w) * h, Rgba{0, 0, 0, 0}) {}
-    int w, h;
-    std::vector<Rgba> px;
-
-    void Blend(int x, int y, Rgba c, float cover) {
-        if (x < 0 || y < 0 || x >= w || y >= h || cover <= 0) return;
-        Rgba& d = px[size_t(y) * w + x];
-        const float a = c.a * std::min(1.0f, cover);
-        const float out = a + d.a * (1 - a);
-        if (out <= 0) return;
-        d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
-        d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
-        d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
-        d.a = out;
-    }
-    // Fills where the signed distance (negative inside) is below zero.
-    void Shape(const Sdf& sdf, const std::function<Rgba(float, float)>& colour) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const float d = sdf(x + 0.5f, y + 0.5f);
-                if (d < 0.5f) Blend(x, y, colour(x + 0.5f, y + 0.5f), 0.5f - d);
-            }
-    }
-    void Fill(const Sdf& sdf, Rgba c) {
-        Shape(sdf, [c](float, float) { return c; });
-    }
-    bool Save(const std::string& path) const {
-        std::vector<uint8_t> out(px.size() * 4);
-        for (size_t i = 0; i < px.size(); ++i) {
-            const float v[4] = {px[i].r, px[i].g, px[i].b, px[i].a};
-            for (int k = 0; k < 4; ++k)
-                out[i * 4 + k] = uint8_t(std::clamp(v[k], 0.0f, 1.0f) * 255 + 0.5f);
-        }
-        return stbi_write_png(path.c_str(), w, h, 4, out.data(), w * 4) != 0;
-    }
-};
-
+using draw::Shade;
 float RoundRect(float x, float y, float x0, float y0, float x1, float y1, float r) {
-    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const float hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r;
-    const float qx = std::abs(x - cx) - hx, qy = std::abs(y - cy) - hy;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
-           r;
+    return draw::RoundBox(x, y, x0, y0, x1, y1, r);
 }
 float Circle(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
+    return draw::Disc(x, y, cx, cy, r);
 }
 float Ring(float x, float y, float cx, float cy, float r, float half) {
     return std::abs(Circle(x, y, cx, cy, r)) - half;
 }
-float Segment(float x, float y, float ax, float ay, float bx, float by, float half) {
-    const float ex = bx - ax, ey = by - ay;
-    const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-    return std::hypot(x - (ax + ex * t), y - (ay + ey * t)) - half;
-}
+using draw::Segment;
 // A closed curve through `points`, stroked `half` either side.
 float Stroke(float x, float y, const std::vector<std::pair<float, float>>& points, float half) {
     float d = 1e9f;
@@ -100,47 +46,6 @@ float Stroke(float x, float y, const std::vector<std::pair<float, float>>& point
     return d;
 }
 
-struct Font {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-    bool ok = false;
-    explicit Font(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        data.assign(std::istreambuf_iterator<char>(in), {});
-        ok = !data.empty() && stbtt_InitFont(&info, data.data(), 0);
-    }
-    // Centred at (cx, cy), `size` pixels tall.
-    void Text(Canvas& c, const std::string& s, float cx, float cy, float size, Rgba colour) const {
-        if (!ok) return;
-        const float scale = stbtt_ScaleForPixelHeight(&info, size);
-        int ascent, descent, gap;
-        stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-        float width = 0;
-        for (char ch : s) {
-            int adv, lsb;
-            stbtt_GetCodepointHMetrics(&info, ch, &adv, &lsb);
-            width += adv * scale;
-        }
-        float x = cx - width / 2;
-        const float base = cy + (ascent + descent) * scale / 2;
-        for (char ch : s) {
-            int adv, lsb, x0, y0, x1, y1;
-            stbtt_GetCodepointHMetrics(&info, ch, &adv, &lsb);
-            stbtt_GetCodepointBitmapBox(&info, ch, scale, scale, &x0, &y0, &x1, &y1);
-            const int gw = x1 - x0, gh = y1 - y0;
-            if (gw > 0 && gh > 0) {
-                std::vector<unsigned char> bmp(size_t(gw) * gh);
-                stbtt_MakeCodepointBitmap(&info, bmp.data(), gw, gh, gw, scale, scale, ch);
-                for (int j = 0; j < gh; ++j)
-                    for (int i = 0; i < gw; ++i)
-                        c.Blend(int(x) + x0 + i, int(base) + y0 + j, colour,
-                                bmp[size_t(j) * gw + i] / 255.0f);
-            }
-            x += adv * scale;
-        }
-    }
-};
-
 const Rgba kWhite{1, 1, 1, 1}, kRim{1, 1, 1, 0.9f}, kInk{0.06f, 0.07f, 0.1f, 0.9f},
     kGlass{0.16f, 0.18f, 0.24f, 0.94f}, kOrange{1.0f, 0.45f, 0.08f, 1}, kGold{1.0f, 0.8f, 0.2f, 1},
     kGreen{0.2f, 0.75f, 0.3f, 1}, kBlue{0.2f, 0.5f, 0.95f, 1};
@@ -149,8 +54,8 @@ const Rgba kWhite{1, 1, 1, 1}, kRim{1, 1, 1, 0.9f}, kInk{0.06f, 0.07f, 0.1f, 0.9
 Canvas Panel(int w, int h, float radius) {
     Canvas c(w, h);
     c.Fill([&](float x, float y) { return RoundRect(x, y, 2, 2, w - 2.f, h - 2.f, radius); }, kRim);
-    c.Shape([&](float x, float y) { return RoundRect(x, y, 6, 6, w - 6.f, h - 6.f, radius - 4); },
-            [&](float, float y) { return Mix(kGlass, kInk, y / h); });
+    c.Fill([&](float x, float y) { return RoundRect(x, y, 6, 6, w - 6.f, h - 6.f, radius - 4); },
+           [&](float, float y) { return Mix(kGlass, kInk, y / h); });
     return c;
 }
 
@@ -160,8 +65,8 @@ Canvas Button(int w, int h, Rgba top) {
     const float r = h * 0.3f;
     c.Fill([&](float x, float y) { return RoundRect(x, y, 2, 2, w - 2.f, h - 2.f, r); },
            Rgba{1, 1, 1, 0.95f});
-    c.Shape([&](float x, float y) { return RoundRect(x, y, 6, 6, w - 6.f, h - 6.f, r - 4); },
-            [&](float, float y) { return Mix(top, Shade(top, 0.45f), y / h); });
+    c.Fill([&](float x, float y) { return RoundRect(x, y, 6, 6, w - 6.f, h - 6.f, r - 4); },
+           [&](float, float y) { return Mix(top, Shade(top, 0.45f), y / h); });
     return c;
 }
 
@@ -174,7 +79,7 @@ Canvas Tile(int w, int h, Rgba top, const Sdf& icon) {
 
 Canvas PriceTag(int w, int h) {
     Canvas c(w, h);
-    c.Shape(
+    c.Fill(
         [&](float x, float y) {
             return std::max(RoundRect(x, y, 2, 2, w - 2.f, h - 2.f, h * 0.25f),
                             -Circle(x, y, h * 0.45f, h / 2.f, h * 0.12f));
@@ -201,7 +106,7 @@ Canvas Coin(int s, const Font& f) {
     const float m = s / 2.f;
     c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 1); }, Shade(kGold, 0.7f));
     c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 5); }, kGold);
-    f.Text(c, "C", m, m, s * 0.6f, Shade(kGold, 0.55f));
+    f.Draw(c, "C", m, m, s * 0.6f, Shade(kGold, 0.55f));
     return c;
 }
 
@@ -242,7 +147,7 @@ Canvas Livery(Rgba base, Rgba stripe, const Font& f, const std::string& number) 
     c.Fill([&](float x, float) { return std::abs(x - 50) - 7; }, stripe);
     c.Fill([&](float x, float) { return std::abs(x - 78) - 7; }, stripe);
     c.Fill([&](float x, float y) { return Circle(x, y, 64, 64, 24); }, kWhite);
-    f.Text(c, number, 64, 64, 34, Shade(base, 0.6f));
+    f.Draw(c, number, 64, 64, 34, Shade(base, 0.6f));
     return c;
 }
 
@@ -269,8 +174,7 @@ Canvas Floor() {
     for (int y = 0; y < s; ++y)
         for (int x = 0; x < s; ++x) {
             const bool dark = ((x / 16) + (y / 16)) % 2 == 0;
-            c.px[size_t(y) * s + x] =
-                dark ? Rgba{0.2f, 0.21f, 0.24f, 1} : Rgba{0.3f, 0.31f, 0.35f, 1};
+            c.Set(x, y, dark ? Rgba{0.2f, 0.21f, 0.24f, 1} : Rgba{0.3f, 0.31f, 0.35f, 1});
         }
     return c;
 }
@@ -299,20 +203,20 @@ Canvas ToggleTick(int w, int h) {
 
 Canvas Background(int w, int h) {
     Canvas c(w, h);
-    c.Shape([&](float, float) { return -1.0f; },
-            [&](float x, float y) {
-                Rgba p = Mix(Rgba{0.08f, 0.1f, 0.16f, 1}, Rgba{0.02f, 0.02f, 0.05f, 1}, y / h);
-                // Speed lines.
-                if (std::fmod(x + y * 0.6f, 160.0f) < 6) p = Mix(p, kOrange, 0.25f);
-                return p;
-            });
+    c.Fill([&](float, float) { return -1.0f; },
+           [&](float x, float y) {
+               Rgba p = Mix(Rgba{0.08f, 0.1f, 0.16f, 1}, Rgba{0.02f, 0.02f, 0.05f, 1}, y / h);
+               // Speed lines.
+               if (std::fmod(x + y * 0.6f, 160.0f) < 6) p = Mix(p, kOrange, 0.25f);
+               return p;
+           });
     return c;
 }
 
 Canvas Bar(int w, int h, Rgba top) {
     Canvas c(w, h);
-    c.Shape([&](float x, float y) { return RoundRect(x, y, 1, 1, w - 1.f, h - 1.f, h / 2.f - 1); },
-            [&](float, float y) { return Mix(top, Shade(top, 0.55f), y / h); });
+    c.Fill([&](float x, float y) { return RoundRect(x, y, 1, 1, w - 1.f, h - 1.f, h / 2.f - 1); },
+           [&](float, float y) { return Mix(top, Shade(top, 0.55f), y / h); });
     return c;
 }
 
@@ -320,10 +224,10 @@ Canvas Bar(int w, int h, Rgba top) {
 
 int MakeShopPictures(const std::string& outDir, const std::string& fontPath) {
     const Font bold(fontPath);
-    if (!bold.ok) std::fprintf(stderr, "shopgen: no font; pictures will have no text\n");
+    if (!bold.ok()) std::fprintf(stderr, "shopgen: no font; pictures will have no text\n");
     int failed = 0;
     auto save = [&](const Canvas& c, const std::string& name) {
-        if (!c.Save(outDir + "/" + name + ".png")) {
+        if (!c.SavePng(outDir + "/" + name + ".png")) {
             std::fprintf(stderr, "shopgen: cannot write %s/%s.png\n", outDir.c_str(), name.c_str());
             ++failed;
         }
@@ -331,8 +235,8 @@ int MakeShopPictures(const std::string& outDir, const std::string& fontPath) {
 
     {
         Canvas bar(1280, 96);
-        bar.Shape([&](float, float) { return -1.0f; },
-                  [&](float, float y) { return Mix(kGlass, kInk, y / 96); });
+        bar.Fill([&](float, float) { return -1.0f; },
+                 [&](float, float y) { return Mix(kGlass, kInk, y / 96); });
         bar.Fill([&](float, float y) { return std::abs(y - 93) - 3; }, kOrange);
         save(bar, "ShopTopBar");
     }

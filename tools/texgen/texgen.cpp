@@ -10,123 +10,26 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image_write.h>
-#include <stb/stb_truetype.h>
+#include "draw/Canvas.h"
 
 namespace {
 
-struct Rgba {
-    float r, g, b, a;
-};
+using draw::Canvas;
+using draw::Font;
+using Rgba = draw::Colour;
 
 Rgba Mix(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
+    return draw::Lerp(a, b, t);
 }
-
-class Canvas {
-  public:
-    Canvas(int w, int h) : w(w), h(h), px(size_t(w) * h, Rgba{0, 0, 0, 0}) {}
-    int w, h;
-    std::vector<Rgba> px;
-
-    // "Over" blending with coverage.
-    void Blend(int x, int y, Rgba c, float cover) {
-        if (x < 0 || y < 0 || x >= w || y >= h || cover <= 0) return;
-        Rgba& d = px[size_t(y) * w + x];
-        const float a = c.a * std::min(1.0f, cover);
-        const float out = a + d.a * (1 - a);
-        if (out <= 0) return;
-        d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
-        d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
-        d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
-        d.a = out;
-    }
-    // Fills where the signed distance (negative inside) is below zero, anti-aliased.
-    void Shape(const std::function<float(float, float)>& sdf,
-               const std::function<Rgba(float, float)>& colour) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const float d = sdf(x + 0.5f, y + 0.5f);
-                if (d < 0.5f) Blend(x, y, colour(x + 0.5f, y + 0.5f), 0.5f - d);
-            }
-    }
-    bool Save(const std::string& path) const {
-        std::vector<uint8_t> out(px.size() * 4);
-        for (size_t i = 0; i < px.size(); ++i) {
-            out[i * 4 + 0] = uint8_t(std::clamp(px[i].r, 0.0f, 1.0f) * 255 + 0.5f);
-            out[i * 4 + 1] = uint8_t(std::clamp(px[i].g, 0.0f, 1.0f) * 255 + 0.5f);
-            out[i * 4 + 2] = uint8_t(std::clamp(px[i].b, 0.0f, 1.0f) * 255 + 0.5f);
-            out[i * 4 + 3] = uint8_t(std::clamp(px[i].a, 0.0f, 1.0f) * 255 + 0.5f);
-        }
-        return stbi_write_png(path.c_str(), w, h, 4, out.data(), w * 4) != 0;
-    }
-};
-
 float RoundRect(float x, float y, float x0, float y0, float x1, float y1, float r) {
-    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const float hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r;
-    const float qx = std::abs(x - cx) - hx, qy = std::abs(y - cy) - hy;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
-           r;
+    return draw::RoundBox(x, y, x0, y0, x1, y1, r);
 }
-
 float Circle(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
+    return draw::Disc(x, y, cx, cy, r);
 }
-
-// Convex polygon, points in order.
 float Polygon(float x, float y, const std::vector<std::pair<float, float>>& p) {
-    float d = -1e9f;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const auto [ax, ay] = p[i];
-        const auto [bx, by] = p[(i + 1) % p.size()];
-        const float ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
-        d = std::max(d, ((x - ax) * ey - (y - ay) * ex) / len);
-    }
-    return d;
+    return draw::ConvexPolygon(x, y, p);
 }
-
-struct Font {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-    bool ok = false;
-    explicit Font(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        data.assign(std::istreambuf_iterator<char>(in), {});
-        ok = !data.empty() && stbtt_InitFont(&info, data.data(), 0);
-    }
-    // Centred at (cx, cy), `size` pixels tall.
-    void Text(Canvas& c, const std::string& s, float cx, float cy, float size, Rgba colour) const {
-        if (!ok) return;
-        const float scale = stbtt_ScaleForPixelHeight(&info, size);
-        int ascent, descent, gap;
-        stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-        float width = 0;
-        for (char ch : s) {
-            int adv, lsb;
-            stbtt_GetCodepointHMetrics(&info, ch, &adv, &lsb);
-            width += adv * scale;
-        }
-        float x = cx - width / 2;
-        const float base = cy + (ascent + descent) * scale / 2;
-        for (char ch : s) {
-            int adv, lsb, x0, y0, x1, y1;
-            stbtt_GetCodepointHMetrics(&info, ch, &adv, &lsb);
-            stbtt_GetCodepointBitmapBox(&info, ch, scale, scale, &x0, &y0, &x1, &y1);
-            const int gw = x1 - x0, gh = y1 - y0;
-            if (gw > 0 && gh > 0) {
-                std::vector<unsigned char> bmp(size_t(gw) * gh);
-                stbtt_MakeCodepointBitmap(&info, bmp.data(), gw, gh, gw, scale, scale, ch);
-                for (int j = 0; j < gh; ++j)
-                    for (int i = 0; i < gw; ++i)
-                        c.Blend(int(x) + x0 + i, int(base) + y0 + j, colour,
-                                bmp[size_t(j) * gw + i] / 255.0f);
-            }
-            x += adv * scale;
-        }
-    }
-};
 
 const Rgba kWhite{1, 1, 1, 1}, kInk{0.06f, 0.07f, 0.1f, 0.86f}, kAccent{1.0f, 0.42f, 0.05f, 1},
     kEdge{1, 1, 1, 0.9f};
@@ -135,26 +38,26 @@ const Rgba kWhite{1, 1, 1, 1}, kInk{0.06f, 0.07f, 0.1f, 0.86f}, kAccent{1.0f, 0.
 Canvas Panel(int w, int h, const Font& f, const std::string& title) {
     Canvas c(w, h);
     const float r = std::min(w, h) * 0.12f;
-    c.Shape([&](float x, float y) { return RoundRect(x, y, 2, 2, w - 2.f, h - 2.f, r); },
-            [&](float, float) { return kEdge; });
-    c.Shape([&](float x, float y) { return RoundRect(x, y, 6, 6, w - 6.f, h - 6.f, r - 4); },
-            [&](float, float y) {
-                return Mix(Rgba{0.16f, 0.18f, 0.24f, 0.92f}, kInk, y / h);
-            });
-    if (!title.empty()) f.Text(c, title, w / 2.f, h * 0.14f, h * 0.09f, kAccent);
+    c.Fill([&](float x, float y) { return RoundRect(x, y, 2, 2, w - 2.f, h - 2.f, r); },
+           [&](float, float) { return kEdge; });
+    c.Fill([&](float x, float y) { return RoundRect(x, y, 6, 6, w - 6.f, h - 6.f, r - 4); },
+           [&](float, float y) {
+               return Mix(Rgba{0.16f, 0.18f, 0.24f, 0.92f}, kInk, y / h);
+           });
+    if (!title.empty()) f.Draw(c, title, w / 2.f, h * 0.14f, h * 0.09f, kAccent);
     return c;
 }
 
 Canvas Button(int w, int h, const Font& f, const std::string& label, Rgba top, Rgba bottom) {
     Canvas c(w, h);
     const float r = h * 0.3f;
-    c.Shape([&](float x, float y) { return RoundRect(x, y, 2, 2, w - 2.f, h - 2.f, r); },
-            [&](float, float) {
-                return Rgba{1, 1, 1, 0.95f};
-            });
-    c.Shape([&](float x, float y) { return RoundRect(x, y, 6, 6, w - 6.f, h - 6.f, r - 4); },
-            [&](float, float y) { return Mix(top, bottom, y / h); });
-    f.Text(c, label, w / 2.f, h / 2.f, h * 0.42f, kWhite);
+    c.Fill([&](float x, float y) { return RoundRect(x, y, 2, 2, w - 2.f, h - 2.f, r); },
+           [&](float, float) {
+               return Rgba{1, 1, 1, 0.95f};
+           });
+    c.Fill([&](float x, float y) { return RoundRect(x, y, 6, 6, w - 6.f, h - 6.f, r - 4); },
+           [&](float, float y) { return Mix(top, bottom, y / h); });
+    f.Draw(c, label, w / 2.f, h / 2.f, h * 0.42f, kWhite);
     return c;
 }
 
@@ -162,27 +65,27 @@ Canvas Button(int w, int h, const Font& f, const std::string& label, Rgba top, R
 Canvas RoundButton(int s, Rgba fill, const std::function<float(float, float)>& symbol) {
     Canvas c(s, s);
     const float m = s / 2.f;
-    c.Shape([&](float x, float y) { return Circle(x, y, m, m, m - 2); },
-            [&](float, float) {
-                return Rgba{1, 1, 1, 0.75f};
-            });
-    c.Shape([&](float x, float y) { return Circle(x, y, m, m, m - 7); },
-            [&](float, float y) {
-                return Mix(fill, Rgba{fill.r * 0.5f, fill.g * 0.5f, fill.b * 0.5f, fill.a}, y / s);
-            });
-    c.Shape(symbol, [&](float, float) { return kWhite; });
+    c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 2); },
+           [&](float, float) {
+               return Rgba{1, 1, 1, 0.75f};
+           });
+    c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 7); },
+           [&](float, float y) {
+               return Mix(fill, Rgba{fill.r * 0.5f, fill.g * 0.5f, fill.b * 0.5f, fill.a}, y / s);
+           });
+    c.Fill(symbol, [&](float, float) { return kWhite; });
     return c;
 }
 
 Canvas Speedometer(int s, const Font& f) {
     Canvas c(s, s);
     const float m = s / 2.f;
-    c.Shape([&](float x, float y) { return Circle(x, y, m, m, m - 2); },
-            [&](float, float) { return kEdge; });
-    c.Shape([&](float x, float y) { return Circle(x, y, m, m, m - 8); },
-            [&](float, float y) {
-                return Mix(Rgba{0.18f, 0.2f, 0.26f, 0.95f}, kInk, y / s);
-            });
+    c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 2); },
+           [&](float, float) { return kEdge; });
+    c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 8); },
+           [&](float, float y) {
+               return Mix(Rgba{0.18f, 0.2f, 0.26f, 0.95f}, kInk, y / s);
+           });
     // Ticks from 0 to 200 over 240 degrees.
     for (int i = 0; i <= 20; ++i) {
         const float a = (-210.0f + 240.0f * i / 20) * 3.14159265f / 180;
@@ -190,7 +93,7 @@ Canvas Speedometer(int s, const Font& f) {
         const float ax = m + std::cos(a) * r0, ay = m + std::sin(a) * r0;
         const float bx = m + std::cos(a) * r1, by = m + std::sin(a) * r1;
         const Rgba col = i >= 16 ? kAccent : kWhite;
-        c.Shape(
+        c.Fill(
             [&](float x, float y) {
                 const float ex = bx - ax, ey = by - ay;
                 const float t =
@@ -200,10 +103,10 @@ Canvas Speedometer(int s, const Font& f) {
             },
             [&](float, float) { return col; });
         if (i % 5 == 0)
-            f.Text(c, std::to_string(i * 10), m + std::cos(a) * m * 0.52f,
+            f.Draw(c, std::to_string(i * 10), m + std::cos(a) * m * 0.52f,
                    m + std::sin(a) * m * 0.52f, s * 0.07f, kWhite);
     }
-    f.Text(c, "km/h", m, m * 1.55f, s * 0.07f, Rgba{0.8f, 0.85f, 0.9f, 1});
+    f.Draw(c, "km/h", m, m * 1.55f, s * 0.07f, Rgba{0.8f, 0.85f, 0.9f, 1});
     return c;
 }
 
@@ -217,7 +120,7 @@ Canvas Surface(int s, Rgba a, Rgba b, int seed, float stripes) {
             Rgba p = Mix(a, b, n * 0.6f);
             if (stripes > 0 && std::fmod(float(y), float(s) / stripes) < 2)
                 p = Mix(p, kWhite, 0.2f);
-            c.px[size_t(y) * s + x] = Rgba{p.r, p.g, p.b, 1};
+            c.Set(x, y, Rgba{p.r, p.g, p.b, 1});
         }
     return c;
 }
@@ -231,10 +134,10 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     const Font bold(argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    if (!bold.ok) std::fprintf(stderr, "texgen: no font; pictures will have no text\n");
+    if (!bold.ok()) std::fprintf(stderr, "texgen: no font; pictures will have no text\n");
     int failed = 0;
     auto save = [&](const Canvas& c, const std::string& name) {
-        if (!c.Save(out + "/" + name + ".png")) {
+        if (!c.SavePng(out + "/" + name + ".png")) {
             std::fprintf(stderr, "texgen: cannot write %s/%s.png\n", out.c_str(), name.c_str());
             ++failed;
         }
@@ -251,9 +154,9 @@ int main(int argc, char** argv) {
     save(Panel(640, 480, bold, "PAUSED"), "PausedPanel");
     {
         Canvas c(800, 200);
-        c.Shape([&](float x, float y) { return RoundRect(x, y, 4, 40, 796, 160, 30); },
-                [&](float, float y) { return Mix(orangeTop, orangeBottom, y / 200); });
-        bold.Text(c, "FINISH!", 400, 100, 96, kWhite);
+        c.Fill([&](float x, float y) { return RoundRect(x, y, 4, 40, 796, 160, 30); },
+               [&](float, float y) { return Mix(orangeTop, orangeBottom, y / 200); });
+        bold.Draw(c, "FINISH!", 400, 100, 96, kWhite);
         save(c, "FinishBanner");
     }
     save(Button(256, 96, bold, "RESUME", greenTop, greenBottom), "ButtonResume");

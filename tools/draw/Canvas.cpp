@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "draw/Canvas.h"
 
 #include <stb/stb_image_write.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace menugen {
+namespace draw {
 
 Colour Lerp(Colour a, Colour b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -169,4 +169,4 @@ void Font::Draw(Canvas& c, const std::string& text, float x, float cy, float siz
     }
 }
 
-}  // namespace menugen
+}  // namespace draw

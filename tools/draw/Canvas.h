@@ -1,5 +1,5 @@
 #pragma once
-// A small RGBA drawing surface for the front-end pictures: shapes given by signed distance
+// A small RGBA drawing surface for the game's generated pictures: shapes given by signed distance
 // functions, gradients and TrueType text, written out as PNG.
 #include <functional>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include <stb/stb_truetype.h>
 
-namespace menugen {
+namespace draw {
 
 struct Colour {
     float r = 0, g = 0, b = 0, a = 1;
@@ -65,4 +65,4 @@ class Font {
     bool ok_ = false;
 };
 
-}  // namespace menugen
+}  // namespace draw
