@@ -20,6 +20,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
+#include "tests/support/InputFeed.h"
 
 namespace front_test {
 
@@ -45,20 +46,7 @@ class Ear : public apex::Component {
     std::vector<std::string>* journal_;
 };
 
-// Hands the events a test queued to the input at the start of a frame, as the app does.
-class InputFeed : public apex::Subsystem {
-  public:
-    explicit InputFeed(apex::InputState& in) : in_(in) {}
-    std::function<void(apex::InputState&)> next;
-    void BeginFrame(apex::Engine&) override {
-        in_.BeginFrame();
-        if (next) next(in_);
-        next = nullptr;
-    }
-
-  private:
-    apex::InputState& in_;
-};
+using InputFeed = apex::test::InputFeed;
 
 // Empty scenes under the front end's names, so asked-for loads happen and can be read back;
 // the tests build their objects in "Start" in code.

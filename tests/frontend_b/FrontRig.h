@@ -19,6 +19,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/InputFeed.h"
 
 namespace front_test {
 
@@ -106,20 +107,7 @@ class WriteJournal {
     sqlite3* db_ = nullptr;
 };
 
-// Hands the events a test queued to the input at the start of a frame.
-class InputFeed : public apex::Subsystem {
-  public:
-    explicit InputFeed(apex::InputState& in) : in_(in) {}
-    std::function<void(apex::InputState&)> next;
-    void BeginFrame(apex::Engine&) override {
-        in_.BeginFrame();
-        if (next) next(in_);
-        next = nullptr;
-    }
-
-  private:
-    apex::InputState& in_;
-};
+using InputFeed = apex::test::InputFeed;
 
 // An engine with input, store, scenes, GUI, UI and silent audio on a 1280 x 800 screen, with
 // the stand-in scene "Shop" loaded. Members are ordered so modules outlive the objects.

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
+#include "tests/support/InputFeed.h"
 
 namespace apex {
 // Readable rectangles in failure messages.
@@ -15,22 +16,6 @@ inline void PrintTo(const Rect& r, std::ostream* o) {
 }  // namespace apex
 
 namespace apex::test {
-
-// Ages the input at the start of a frame, then feeds the events the test queued, as the app's
-// input feed does.
-class InputFeed : public Subsystem {
-  public:
-    explicit InputFeed(InputState& in) : in_(in) {}
-    std::function<void(InputState&)> next;
-    void BeginFrame(Engine&) override {
-        in_.BeginFrame();
-        if (next) next(in_);
-        next = nullptr;
-    }
-
-  private:
-    InputState& in_;
-};
 
 // Draws whatever the test asks for in its GUI pass.
 class Panel : public Component {

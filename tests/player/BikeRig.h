@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/ScreenPicture.h"
+#include "tests/support/InputFeed.h"
 
 namespace bike_test {
 
@@ -41,20 +42,7 @@ class Recorder : public apex::Component {
     std::vector<std::string> names_;
 };
 
-// Hands the test's events to the input at the start of a frame, as the app does.
-class InputFeed : public apex::Subsystem {
-  public:
-    explicit InputFeed(apex::InputState& in) : in_(in) {}
-    std::function<void(apex::InputState&)> next;
-    void BeginFrame(apex::Engine&) override {
-        in_.BeginFrame();
-        if (next) next(in_);
-        next = nullptr;
-    }
-
-  private:
-    apex::InputState& in_;
-};
+using InputFeed = apex::test::InputFeed;
 
 // The parts of a motorbike the riding components are wired to.
 struct Bike {

@@ -24,6 +24,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
+#include "tests/support/InputFeed.h"
 
 namespace race_test {
 
@@ -77,20 +78,7 @@ class Recorder : public apex::Component {
     std::vector<std::string>* journal_;
 };
 
-// Hands the events the test queued to the input at the start of a frame, as the app does.
-class InputFeed : public apex::Subsystem {
-  public:
-    explicit InputFeed(apex::InputState& in) : in_(in) {}
-    std::function<void(apex::InputState&)> next;
-    void BeginFrame(apex::Engine&) override {
-        in_.BeginFrame();
-        if (next) next(in_);
-        next = nullptr;
-    }
-
-  private:
-    apex::InputState& in_;
-};
+using InputFeed = apex::test::InputFeed;
 
 // A temporary content folder with the race scene "Race" (empty: tests build it in code) and
 // "Menu", and a temporary store.

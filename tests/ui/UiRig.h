@@ -9,6 +9,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/InputFeed.h"
 
 namespace apex {
 inline void PrintTo(const Rect& r, std::ostream* o) {
@@ -17,22 +18,6 @@ inline void PrintTo(const Rect& r, std::ostream* o) {
 }  // namespace apex
 
 namespace apex::test {
-
-// Ages the input at the start of a frame, then feeds the events the test queued, as the app's
-// input feed does.
-class InputFeed : public Subsystem {
-  public:
-    explicit InputFeed(InputState& in) : in_(in) {}
-    std::function<void(InputState&)> next;
-    void BeginFrame(Engine&) override {
-        in_.BeginFrame();
-        if (next) next(in_);
-        next = nullptr;
-    }
-
-  private:
-    InputState& in_;
-};
 
 // Counts the "OnClick"s its object gets, and what a toggle beside it read at the time.
 class ClickProbe : public Component {
