@@ -214,9 +214,11 @@ bool Gui::RepeatButton(const Rect& r, std::string_view text, const GuiStyle* sty
     return held;
 }
 
-void Gui::DrawTexture(const Rect& r, const Texture* t, ScaleMode mode, bool alphaBlend) {
+void Gui::DrawTexture(const Rect& r, const Texture* t, ScaleMode mode, bool alphaBlend,
+                      const Vec4& tint) {
     GuiItem item = MakeItem(GuiItem::Kind::Texture, impl_->matrix, r, {}, nullptr);
     item.texture = t;
+    item.tint = tint;
     item.scaleMode = mode;
     item.alphaBlend = alphaBlend;
     // Fitting happens on screen, so a non-uniform matrix does not squash the picture.

@@ -70,6 +70,7 @@ struct GuiItem {
     bool alphaBlend = true;
     bool pressed = false;           // button: held down in this pass
     const Component* by = nullptr;  // the component whose pass drew it
+    Vec4 tint{1, 1, 1, 1};          // picture: multiplies its colours
 };
 
 // The immediate-mode GUI. Components call it from OnGui; each frame's passes build one display
@@ -96,8 +97,9 @@ class Gui : public Subsystem {
     void Label(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
     bool Button(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
     bool RepeatButton(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
+    // `tint` multiplies the picture's colours (and alpha).
     void DrawTexture(const Rect& r, const Texture* t, ScaleMode mode = ScaleMode::ScaleToFit,
-                     bool alphaBlend = true);
+                     bool alphaBlend = true, const Vec4& tint = Vec4(1));
 
     // Screen size in pixels (from the input state).
     int screenWidth() const;

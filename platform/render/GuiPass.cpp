@@ -213,7 +213,7 @@ void GuiPass::DrawItem(const GuiItem& item, GpuCache& cache, ImDrawList& list, V
             const Rect& tc = item.texCoords;
             if (!item.alphaBlend) list.AddCallback(BlendOff, nullptr);
             list.AddImage(Id(cache.TextureOf(item.texture)), p0, p1, ImVec2(tc.x, tc.y),
-                          ImVec2(tc.x + tc.width, tc.y + tc.height));
+                          ImVec2(tc.x + tc.width, tc.y + tc.height), Color(item.tint));
             if (!item.alphaBlend) list.AddCallback(BlendOn, nullptr);
             return;
         }

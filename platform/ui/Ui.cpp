@@ -254,8 +254,8 @@ const GuiStyle* UiSystem::Impl::Dimmed(const GuiStyle* style) {
 }
 
 void UiSystem::Impl::Draw(Gui& gui, const std::vector<Element>& live) {
-    const auto stretch = [&](const Rect& r, const Texture* t) {
-        if (t) gui.DrawTexture(r, t, ScaleMode::StretchToFill);
+    const auto stretch = [&](const Rect& r, const Texture* t, const Vec4& tint = Vec4(1)) {
+        if (t) gui.DrawTexture(r, t, ScaleMode::StretchToFill, true, tint);
     };
     const auto captionOf = [&](const Rect& r, const std::string& text, const GuiStyle* style) {
         if (!text.empty()) gui.Label(r, text, style ? style : &caption);
@@ -266,7 +266,7 @@ void UiSystem::Impl::Draw(Gui& gui, const std::vector<Element>& live) {
         if (e.label) {
             gui.Label(e.rect, e.label->text, e.label->style);
         } else if (e.button) {
-            stretch(e.rect, e.button->image);
+            stretch(e.rect, e.button->image, e.button->color);
             captionOf(e.rect, e.button->caption, e.button->style);
         } else if (e.toggle) {
             stretch(e.rect, e.toggle->background);

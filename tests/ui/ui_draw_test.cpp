@@ -184,3 +184,17 @@ TEST(UiSystem, ProvidesItselfUntilDestroyed) {
 }
 
 }  // namespace
+
+TEST(UiDrawing, AButtonsColourTintsItsPicture) {
+    UiRig rig;
+    Texture plate("Plate", 8, 4);
+    UiButton& locked = rig.Add<UiButton>("Locked", {100, 200, 300, 100});
+    locked.image = &plate;
+    locked.color = {0.5f, 0.5f, 0.5f, 0.8f};
+    rig.Frame();
+    const GuiItem* item = nullptr;
+    for (const GuiItem& i : rig.gui->DisplayList())
+        if (i.texture == &plate) item = &i;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->tint, locked.color);
+}
