@@ -20,55 +20,24 @@
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
+#include "tests/support/ContentDir.h"
 #include "tests/support/InputFeed.h"
+#include "tests/support/Recorder.h"
 
 namespace front_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// Answers the named messages it is given and notes each in a shared journal as
-// "Object: Name".
-class Ear : public apex::Component {
-    APEX_COMPONENT(Ear)
-  public:
-    Ear(std::vector<std::string> names, std::vector<std::string>* journal)
-        : names_(std::move(names)), journal_(journal) {}
-    void Messages(apex::MessageTable& m) override {
-        for (const std::string& n : names_)
-            m.Add(n, [this, n](const apex::MessageArg&) {
-                journal_->push_back(gameObject().name() + ": " + n);
-                return true;
-            });
-    }
-
-  private:
-    std::vector<std::string> names_;
-    std::vector<std::string>* journal_;
-};
+using Ear = apex::test::Recorder;
 
 using InputFeed = apex::test::InputFeed;
 
 // Empty scenes under the front end's names, so asked-for loads happen and can be read back;
 // the tests build their objects in "Start" in code.
-struct TempContent {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("apex_front_a_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    static inline int counter = 0;
-    TempContent() {
-        std::filesystem::create_directories(root / "scenes");
-        const char* names[] = {"Start",   "Menu",   "TrackSelection", "PlayerSelection", "Garage",
-                               "Loading", "Track1", "Track2",         "Track3"};
-        std::string list;
-        for (const char* n : names) {
-            list += std::string(list.empty() ? "" : ", ") + "\"" + n + "\"";
-            std::ofstream(root / "scenes" / (std::string(n) + ".scene.json"))
-                << R"({"objects": []})";
-        }
-        std::ofstream(root / "scenes/build.json") << "{\"scenes\": [" << list << "]}";
-    }
-    ~TempContent() { std::filesystem::remove_all(root); }
-    std::string store() const { return (root / "store.db").string(); }
+struct TempContent : apex::test::ContentDir {
+    TempContent()
+        : ContentDir("apex_front_a", {"Start", "Menu", "TrackSelection", "PlayerSelection",
+                                      "Garage", "Loading", "Track1", "Track2", "Track3"}) {}
 };
 
 // An engine on a 1280 x 800 screen with input, a store, scenes, the GUI and silent audio, the

@@ -19,35 +19,19 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/ContentDir.h"
 #include "tests/support/InputFeed.h"
 
 namespace front_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// A temporary folder for a store file and a content folder with a build list of small
-// stand-in scenes ("Menu", "Shop", "Race", "Loading"); tests may add their own.
-struct TempFiles {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("apex_front_b_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    static inline int counter = 0;
-
-    explicit TempFiles(const std::vector<std::string>& build = {"Menu", "Shop", "Race",
-                                                                "Loading"}) {
-        std::filesystem::create_directories(root / "scenes");
-        std::string list;
-        for (const auto& s : build) {
-            list += (list.empty() ? "\"" : ", \"") + s + "\"";
-            Scene(s, R"({"objects": [{"name": ")" + s + R"(Marker"}]})");
-        }
-        std::ofstream(root / "scenes/build.json") << "{\"scenes\": [" << list << "]}";
+// A temporary content folder whose scenes each hold one marker object ("MenuMarker", ...).
+struct TempFiles : apex::test::ContentDir {
+    explicit TempFiles(const std::vector<std::string>& build = {"Menu", "Shop", "Race", "Loading"})
+        : ContentDir("apex_front_b", build) {
+        for (const auto& s : build) Scene(s, R"({"objects": [{"name": ")" + s + R"(Marker"}]})");
     }
-    ~TempFiles() { std::filesystem::remove_all(root); }
-    void Scene(const std::string& name, const std::string& json) const {
-        std::ofstream(root / "scenes" / (name + ".scene.json")) << json;
-    }
-    std::string store() const { return (root / "store.db").string(); }
 };
 
 // Answers the named messages it is given and notes each as "Name" or "Name arg"; `also` runs

@@ -24,7 +24,9 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
+#include "tests/support/ContentDir.h"
 #include "tests/support/InputFeed.h"
+#include "tests/support/Recorder.h"
 
 namespace race_test {
 
@@ -53,48 +55,16 @@ class HeldAI : public AI_Bike {
     void OnGui() override {}
 };
 
-// Answers the named messages it is given and writes each into a journal as "Object: Name arg".
-class Recorder : public apex::Component {
-    APEX_COMPONENT(Recorder)
-  public:
-    Recorder(std::vector<std::string> names, std::vector<std::string>* journal)
-        : names_(std::move(names)), journal_(journal) {}
-    std::vector<std::string> got;  // this recorder's own, without the object name
-
-    void Messages(apex::MessageTable& m) override {
-        for (const std::string& n : names_)
-            m.Add(n, [this, n](const apex::MessageArg& a) {
-                std::string line = n;
-                if (auto* i = std::get_if<int>(&a)) line += " " + std::to_string(*i);
-                if (auto* b = std::get_if<bool>(&a)) line += *b ? " true" : " false";
-                got.push_back(line);
-                if (journal_) journal_->push_back(gameObject().name() + ": " + line);
-                return true;
-            });
-    }
-
-  private:
-    std::vector<std::string> names_;
-    std::vector<std::string>* journal_;
-};
+using Recorder = apex::test::Recorder;
 
 using InputFeed = apex::test::InputFeed;
 
 // A temporary content folder with the race scene "Race" (empty: tests build it in code) and
 // "Menu", and a temporary store.
-struct TempFiles {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("apex_race_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    static inline int counter = 0;
-    TempFiles() {
-        std::filesystem::create_directories(root / "scenes");
-        std::ofstream(root / "scenes/build.json") << R"({"scenes": ["Menu", "Race"]})";
-        std::ofstream(root / "scenes/Race.scene.json") << R"({"objects": []})";
-        std::ofstream(root / "scenes/Menu.scene.json") << R"({"objects": [{"name": "MenuLogo"}]})";
+struct TempFiles : apex::test::ContentDir {
+    TempFiles() : ContentDir("apex_race", {"Menu", "Race"}) {
+        Scene("Menu", R"({"objects": [{"name": "MenuLogo"}]})");
     }
-    ~TempFiles() { std::filesystem::remove_all(root); }
-    std::string store() const { return (root / "store.db").string(); }
 };
 
 // An engine with input, store, scenes, GUI and silent audio, on a 1280 x 800 screen, with the
