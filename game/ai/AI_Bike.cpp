@@ -1,6 +1,5 @@
 #include "game/ai/AI_Bike.h"
 
-#include "game/common/Waypoints.h"
 #include "game/player/BikeParts.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -49,15 +48,11 @@ RigidBody* AI_Bike::Body() const {
 void AI_Bike::OnStart() {
     waypointContainer = engine().Find("Waypoints");
     GetWaypoints();
-    if (RigidBody* body = Body()) {
-        if (CoM) body->SetCenterOfMass(CoM->localPosition());
-        body->interpolation = RigidbodyInterpolation::Interpolate;
-    }
+    bike::SetUpBody(Body(), CoM);
 }
 
 void AI_Bike::GetWaypoints() {
-    waypoints =
-        waypointContainer ? BuildWaypointList(*waypointContainer) : std::vector<Transform*>{};
+    waypoints = bike::WaypointsOf(waypointContainer);
 }
 
 void AI_Bike::NavigateTowardsWaypoint() {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/common/Waypoints.h"
+#include "platform/physics/RigidBody.h"
+
 using namespace apex;
 
 namespace bike {
@@ -63,6 +66,16 @@ void PlaceWheelMesh(const PhysicsWorld* world, const PhysicsWheel& wheel, Transf
 float Lean(const Quat& bodyRotation) {
     const Vec3 up = glm::normalize(bodyRotation * Vec3(0, 1, 0));
     return std::acos(std::clamp(up.y, -1.0f, 1.0f)) * kRad2Deg;
+}
+
+void SetUpBody(apex::RigidBody* body, const apex::Transform* CoM) {
+    if (!body) return;
+    if (CoM) body->SetCenterOfMass(CoM->localPosition());
+    body->interpolation = apex::RigidbodyInterpolation::Interpolate;
+}
+
+std::vector<apex::Transform*> WaypointsOf(apex::GameObject* container) {
+    return container ? BuildWaypointList(*container) : std::vector<apex::Transform*>{};
 }
 
 }  // namespace bike

@@ -6,6 +6,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 // Pieces the player's and the computer riders' motorbikes share.
+namespace apex {
+class RigidBody;
+}
+
 namespace bike {
 
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4), whatever rounding
@@ -35,5 +39,11 @@ void PlaceWheelMesh(const apex::PhysicsWorld* world, const apex::PhysicsWheel& w
 
 // Degrees between the world's up and the body's up.
 float Lean(const apex::Quat& bodyRotation);
+
+// What both riders do to their body when they start: the centre of mass at the CoM marker's
+// local position, and the drawn pose interpolated between physics steps.
+void SetUpBody(apex::RigidBody* body, const apex::Transform* CoM);
+// The waypoint list of the container, or none without one.
+std::vector<apex::Transform*> WaypointsOf(apex::GameObject* container);
 
 }  // namespace bike

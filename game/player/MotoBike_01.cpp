@@ -5,7 +5,6 @@
 #include "game/common/GuiScale.h"
 #include "game/common/MainCamera.h"
 #include "game/common/Messages.h"
-#include "game/common/Waypoints.h"
 #include "game/player/BikeParts.h"
 #include "game/race/myPosition.h"
 #include "platform/anim/Animation.h"
@@ -110,15 +109,11 @@ void MotoBike_01::OnStart() {
     mySpeed = 0;
     waypointContainer = engine().Find("Waypoints");
     GetWaypoints();
-    if (RigidBody* body = Body()) {
-        if (CoM) body->SetCenterOfMass(CoM->localPosition());
-        body->interpolation = RigidbodyInterpolation::Interpolate;
-    }
+    bike::SetUpBody(Body(), CoM);
 }
 
 void MotoBike_01::GetWaypoints() {
-    waypoints =
-        waypointContainer ? BuildWaypointList(*waypointContainer) : std::vector<Transform*>{};
+    waypoints = bike::WaypointsOf(waypointContainer);
 }
 
 void MotoBike_01::NavigateTowardsWaypoint() {
