@@ -31,9 +31,23 @@ const AssetType& AssetTypeOf();
 
 // Walks the public fields of a component, in declaration order. The same walk serves the
 // scene loader (writes), the state hash and the report (reads) and the inspector.
+// Two kinds of field: settings, which a scene may give (`f("Torque", Torque)`), and runtime
+// state, which the game sets and a scene may not (`f.state("myWayPoint", myWayPoint)`).
 class FieldVisitor {
   public:
     virtual ~FieldVisitor() = default;
+
+    // Visits a runtime-state field: read by the hash, the report and tools; refused by the
+    // scene loader.
+    template <class T>
+    void state(const char* n, T& v) {
+        const bool was = inState_;
+        inState_ = true;
+        (*this)(n, v);
+        inState_ = was;
+    }
+    // True while the field being visited is runtime state.
+    bool inState() const { return inState_; }
 
     virtual void Bool(const char* name, bool& v) = 0;
     virtual void Int(const char* name, int& v) = 0;
@@ -107,6 +121,9 @@ class FieldVisitor {
         v.clear();
         for (Asset* x : a) v.push_back(dynamic_cast<T*>(x));
     }
+
+  private:
+    bool inState_ = false;
 };
 
 // A visitor that only reads: a base for hashes, dumps and inspectors.

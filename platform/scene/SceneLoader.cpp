@@ -281,7 +281,12 @@ class FieldSetter : public FieldVisitor {
     const json* Take(const char* n) {
         seen_.insert(n);
         auto it = fields_.find(n);
-        return it == fields_.end() ? nullptr : &*it;
+        if (it == fields_.end()) return nullptr;
+        if (inState()) {
+            b_.Fault(where_ + ": field \"" + n + "\"", "set by the game, not by a scene");
+            return nullptr;
+        }
+        return &*it;
     }
     void Bad(const char* n, const std::string& expected, const json& got) {
         b_.Fault(where_ + ": field \"" + n + "\"",
