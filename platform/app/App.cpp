@@ -107,7 +107,7 @@ const char* AppOptions::Usage() {
     return "usage: apexride [--headless] [--scene NAME] [--seconds S] [--input FILE]\n"
            "                [--store PATH] [--report PATH] [--log PATH] [--seed N]\n"
            "                [--screen WxH] [--content DIR] [--list-scenes]\n"
-           "                [--screenshot PNG --at SECONDS] [--bot]\n"
+           "                [--screenshot PNG --at SECONDS] [--bot] [--audio-capture]\n"
            "       apexride store list|get KEY|set KEY VALUE [--text] [--store PATH]\n";
 }
 
@@ -122,6 +122,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         };
         if (a == "--headless")
             o.headless = true;
+        else if (a == "--audio-capture")
+            o.audioCapture = true;
         else if (a == "--list-scenes")
             o.listScenes = true;
         else if (a == "--scene")
@@ -215,7 +217,10 @@ void App::Open() {
     engine_.Provide<SavedStore>(store_.get());
 
     if (!options_.input.empty()) feed_->SetScript(ScriptedInput::FromFile(options_.input));
-    audio_ = AudioSystem::Create(engine_, options_.headless);
+    // A headless run mixes only when something listens to the mix.
+    audio_ = options_.headless && !options_.audioCapture
+                 ? AudioSystem::CreateUnheard(engine_)
+                 : AudioSystem::Create(engine_, options_.headless);
 
     assets_.Index(options_.content);
     scenes_->LoadBuildList();

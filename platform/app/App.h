@@ -28,6 +28,7 @@ namespace apex {
 // What the command line asks of a run.
 struct AppOptions {
     bool headless = false;
+    bool audioCapture = false;      // headless: mix the audio on the loopback device anyway
     std::string scene;              // empty: build index 0
     std::optional<double> seconds;  // length of the run in unscaled seconds
     std::string input;              // scripted input file

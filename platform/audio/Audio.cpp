@@ -267,14 +267,15 @@ AudioClip::~AudioClip() {
 
 // --- the system ---
 
-AudioSystem::AudioSystem(Engine& e, bool headless, bool silent) : impl_(std::make_unique<Impl>(e)) {
+AudioSystem::AudioSystem(Engine& e, bool headless, bool silent, bool quiet)
+    : impl_(std::make_unique<Impl>(e)) {
     Impl& m = *impl_;
     bool open = !silent && !headless && m.OpenDevice();
     if (!open && !silent) {
         open = m.OpenLoopback();
         if (open && !headless) e.log().Info("audio: no sound card; mixing on the loopback device");
     }
-    if (!open) e.log().Warning("audio: no device; running silent");
+    if (!open && !quiet) e.log().Warning("audio: no device; running silent");
     m.shots.resize(kOneShots);
     for (AudioVoice& v : m.shots) v.oneShot = true;
     LiveSystems().push_back(this);
@@ -282,6 +283,13 @@ AudioSystem::AudioSystem(Engine& e, bool headless, bool silent) : impl_(std::mak
 
 std::unique_ptr<AudioSystem> AudioSystem::Create(Engine& e, bool headless, bool silent) {
     std::unique_ptr<AudioSystem> s(new AudioSystem(e, headless, silent));
+    e.Provide<AudioSystem>(s.get());
+    e.AddSubsystem(s.get());
+    return s;
+}
+
+std::unique_ptr<AudioSystem> AudioSystem::CreateUnheard(Engine& e) {
+    std::unique_ptr<AudioSystem> s(new AudioSystem(e, true, true, true));
     e.Provide<AudioSystem>(s.get());
     e.AddSubsystem(s.get());
     return s;

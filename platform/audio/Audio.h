@@ -81,6 +81,9 @@ class AudioSystem : public Subsystem {
     // headless: loopback device. Without any device the game runs silently and says so once;
     // `silent` asks for that without trying any device (a mute switch, tests).
     static std::unique_ptr<AudioSystem> Create(Engine& e, bool headless, bool silent = false);
+    // A headless run that nobody listens to: no device and no mix, and nothing to say about it.
+    // Sources, their state and what played are kept exactly as with a device.
+    static std::unique_ptr<AudioSystem> CreateUnheard(Engine& e);
 
     void SetPaused(bool paused);  // the global audio pause
     bool paused() const;
@@ -108,7 +111,7 @@ class AudioSystem : public Subsystem {
   private:
     friend class AudioSource;
     friend class AudioClip;
-    AudioSystem(Engine& e, bool headless, bool silent);
+    AudioSystem(Engine& e, bool headless, bool silent, bool quiet = false);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
