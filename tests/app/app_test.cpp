@@ -6,6 +6,7 @@
 
 #include "game/Register.h"
 #include "platform/app/App.h"
+#include "platform/audio/Audio.h"
 
 using namespace apex;
 namespace fs = std::filesystem;
@@ -89,4 +90,33 @@ TEST(HeadlessRun, ABadInputScriptStopsTheRunBeforeItStarts) {
     EXPECT_NE(app.Run(out, err), 0);
     EXPECT_NE(err.str().find("apex_bad_input.jsonl:2:"), std::string::npos) << err.str();
     fs::remove(script);
+}
+
+TEST(HeadlessRun, AudioIsMixedOnlyWhenCaptureIsAsked) {
+    // The countdown and engine sounds play in a race; whether anyone listens must not change it.
+    const std::vector<std::string> args = {"--scene", "Track1", "--seconds", "6"};
+    auto run = [&](bool capture, bool* loopback, size_t* played) {
+        TempStore store;
+        auto a = args;
+        a.insert(a.end(), {"--headless", "--store", store.path.string()});
+        if (capture) a.push_back("--audio-capture");
+        App app(AppOptions::Parse(a));
+        RegisterGameComponents(app.components());
+        std::ostringstream out, err;
+        EXPECT_EQ(app.Run(out, err), 0) << err.str();
+        const AudioSystem& audio = *app.engine().Get<AudioSystem>();
+        *loopback = audio.loopback();
+        *played = audio.History().size();
+        return app.Report();
+    };
+    bool mixed = false, unheardMixed = true;
+    size_t played = 0, unheardPlayed = 0;
+    const auto heard = run(true, &mixed, &played);
+    const auto unheard = run(false, &unheardMixed, &unheardPlayed);
+    EXPECT_TRUE(mixed);
+    EXPECT_FALSE(unheardMixed);
+    EXPECT_GT(played, 0u);
+    EXPECT_EQ(played, unheardPlayed);
+    EXPECT_EQ(heard["state_hash"], unheard["state_hash"]);
+    EXPECT_EQ(unheard["log"]["lines"], heard["log"]["lines"]) << "nothing to say about not mixing";
 }
