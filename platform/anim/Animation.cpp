@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/JsonRead.h"
 #include "platform/scene/Registry.h"
 
 namespace apex {
@@ -79,8 +80,13 @@ std::unique_ptr<AnimationClip> LoadAnimationClip(const std::string& name,
     if (!in) Fault(file, "cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    const json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) Fault(file, "not a JSON object");
+    json doc;
+    try {
+        doc = ReadJson(text.str());
+    } catch (const JsonReadError& e) {
+        Fault(file, std::string("not a JSON object (") + e.what() + ")");
+    }
+    if (!doc.is_object()) Fault(file, "not a JSON object");
     for (const auto& [k, v] : doc.items())
         if (k != "length" && k != "loop" && k != "tracks") Fault(file, "unknown key \"" + k + "\"");
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/core/JsonRead.h"
 #include "platform/gui/Gui.h"
 #include "platform/scene/Registry.h"
 
@@ -33,8 +34,8 @@ json ReadObject(const fs::path& file) {
     const std::vector<uint8_t> bytes = ReadBytes(file);
     json j;
     try {
-        j = json::parse(bytes.begin(), bytes.end());
-    } catch (const json::parse_error& e) {
+        j = ReadJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const JsonReadError& e) {
         Fail(file, e.what());
     }
     if (!j.is_object()) Fail(file, "expected a JSON object");

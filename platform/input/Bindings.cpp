@@ -13,6 +13,8 @@
 #include <SDL_stdinc.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonRead.h"
+
 namespace apex {
 namespace {
 
@@ -110,18 +112,8 @@ std::string Lowercase(std::string s) {
     return s;
 }
 
-// nlohmann prefixes its messages with "[json.exception.parse_error.101] ".
-std::string JsonMessage(const std::exception& e) {
-    std::string_view m = e.what();
-    if (m.starts_with("[json.exception.")) {
-        auto end = m.find("] ");
-        if (end != std::string_view::npos) m.remove_prefix(end + 2);
-    }
-    return std::string(m);
-}
-
 std::string Quoted(std::string_view s) {
-    return nlohmann::json(std::string(s)).dump();
+    return "\"" + Excerpt(s) + "\"";
 }
 
 }  // namespace
@@ -208,9 +200,9 @@ std::vector<std::string> Bindings::Load(const std::filesystem::path& path) {
 
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        return {where + "not valid JSON: " + JsonMessage(e) + "; using the default controls"};
+        doc = ReadJson(text.str(), {8, size_t(1) << 20});
+    } catch (const JsonReadError& e) {
+        return {where + "not valid JSON: " + e.what() + "; using the default controls"};
     }
     if (!doc.is_object()) {
         return {where +

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonRead.h"
+
 namespace apex {
 namespace {
 
@@ -29,7 +31,7 @@ struct LineError {
 }
 
 std::string Quote(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return "\"" + Excerpt(s) + "\"";
 }
 
 std::string Num(double v) {
@@ -246,11 +248,10 @@ constexpr const char* kKinds[] = {"touch", "key", "axis", "tilt", "mouse", "scro
 Event ParseLine(std::string_view line, double previousT, DownSet& down) {
     json obj;
     try {
-        obj = json::parse(line);
-    } catch (const json::parse_error& err) {
-        Fail("not valid JSON (at byte " + std::to_string(err.byte) + ")");
-    } catch (const json::out_of_range&) {
-        Fail("a number is too large");
+        // One event is a flat object: a few levels are plenty.
+        obj = ReadJson(line, {8, size_t(1) << 20});
+    } catch (const JsonReadError& err) {
+        Fail(err.syntax ? "not valid JSON (" + err.reason + ")" : err.what());
     }
     if (!obj.is_object()) Fail(std::string("expected a JSON object, not ") + TypeName(obj));
 

@@ -1,13 +1,16 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonRead.h"
 #include "platform/scene/Registry.h"
 
 namespace apex {
@@ -15,12 +18,6 @@ namespace apex {
 using json = nlohmann::json;
 
 namespace {
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += (s.empty() ? "" : "\n") + l;
-    return s;
-}
 
 const char* TypeOf(const json& j) {
     switch (j.type()) {
@@ -39,6 +36,15 @@ const char* TypeOf(const json& j) {
     }
 }
 
+// A scene's own names and keys in a message: a damaged file may hold megabytes in one.
+std::string Q(std::string_view text) {
+    return "\"" + Excerpt(text, 60) + "\"";
+}
+
+bool FloatRange(const json& j) {
+    return j.is_number() && std::isfinite(j.get<double>()) && std::fabs(j.get<double>()) <= FLT_MAX;
+}
+
 struct Built {
     GameObject* object;
     std::string path;  // for messages
@@ -55,58 +61,86 @@ class Builder {
     std::vector<Built> built;
     std::vector<GameObject*> roots;
 
+    // Only the first fault is kept: one clear line, not a cascade of its consequences.
     void Fault(const std::string& where, const std::string& what) {
-        faults.push_back(file_ + ": " + where + ": " + what);
+        if (faults.empty()) faults.push_back(file_ + ": " + where + ": " + what);
     }
 
-    void Objects(const json& list, GameObject* parent, const std::string& parentPath) {
-        if (!list.is_array()) {
-            Fault(parentPath.empty() ? "scene" : "object \"" + parentPath + "\"",
-                  std::string(parent ? "\"children\"" : "\"objects\"") + " must be a list, not " +
-                      TypeOf(list));
-            return;
+    // Depth first in file order, with a stack of our own: how deep a scene nests is the
+    // file's business, not the call stack's.
+    void Objects(const json& list) {
+        struct Pending {
+            const json* node;
+            GameObject* parent;
+            std::string parentPath;
+        };
+        std::vector<Pending> todo;
+        auto push = [&](const json& l, GameObject* parent, const std::string& parentPath) {
+            if (!l.is_array()) {
+                Fault(parentPath.empty() ? "scene" : "object " + Q(parentPath),
+                      std::string(parent ? "\"children\"" : "\"objects\"") +
+                          " must be a list, not " + TypeOf(l));
+                return;
+            }
+            for (auto it = l.rbegin(); it != l.rend(); ++it)
+                todo.push_back({&*it, parent, parentPath});
+        };
+        push(list, nullptr, "");
+        while (!todo.empty() && faults.empty()) {
+            Pending p = std::move(todo.back());
+            todo.pop_back();
+            if (auto child = Object(*p.node, p.parent, p.parentPath))
+                push((*p.node)["children"], child->object, child->path);
         }
-        for (const json& node : list) Object(node, parent, parentPath);
     }
 
-    void Object(const json& node, GameObject* parent, const std::string& parentPath) {
+    struct Child {
+        GameObject* object;
+        std::string path;
+    };
+    // Builds one object; returns it when it has children to build.
+    std::optional<Child> Object(const json& node, GameObject* parent,
+                                const std::string& parentPath) {
         if (!node.is_object() || !node.contains("name") || !node["name"].is_string()) {
-            Fault(parentPath.empty() ? "scene" : "object \"" + parentPath + "\"",
+            Fault(parentPath.empty() ? "scene" : "object " + Q(parentPath),
                   "every object needs a \"name\" text");
-            return;
+            return std::nullopt;
         }
         const std::string name = node["name"];
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        const std::string where = "object \"" + path + "\"";
+        const std::string where = "object " + Q(path);
         GameObject& o = engine_.CreateObject(name, parent);
         if (!parent) roots.push_back(&o);
         byName_.emplace(name, &o);
-        byPath_[path] = &o;
+        // A reference by path must find one object, so one path is one object.
+        if (!byPath_.emplace(path, &o).second)
+            Fault(where, "another object has the same path; give one of them another name");
 
         static const std::set<std::string> keys = {"name",   "tag",        "layer",
                                                    "active", "position",   "rotation",
                                                    "scale",  "components", "children"};
         for (auto it = node.begin(); it != node.end(); ++it)
-            if (!keys.count(it.key())) Fault(where, "unknown key \"" + it.key() + "\"");
+            if (!keys.count(it.key())) Fault(where, "unknown key " + Q(it.key()));
         if (node.contains("tag")) {
             if (node["tag"].is_string())
                 o.SetTag(node["tag"]);
             else
-                Fault(where + ": field \"tag\"",
-                      std::string("expected a text, got ") + TypeOf(node["tag"]));
+                Fault(where + ": field \"tag\"", "expected a text, got " + Excerpt(node["tag"]));
         }
         if (node.contains("layer")) {
             const json& l = node["layer"];
             if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31)
                 o.SetLayer(l);
             else
-                Fault(where + ": field \"layer\"", "expected a whole number 0 to 31");
+                Fault(where + ": field \"layer\"",
+                      "expected a whole number 0 to 31, got " + Excerpt(l));
         }
         if (node.contains("active")) {
             if (node["active"].is_boolean())
                 o.SetActive(node["active"]);
             else
-                Fault(where + ": field \"active\"", "expected true or false");
+                Fault(where + ": field \"active\"",
+                      "expected true or false, got " + Excerpt(node["active"]));
         }
         Vec3 v;
         if (Vec3Of(node, "position", where, v)) o.transform().SetLocalPosition(v);
@@ -127,38 +161,38 @@ class Builder {
                     const std::string type = c["type"];
                     auto comp = registry_.Create(type);
                     if (!comp) {
-                        Fault(where, "unknown component \"" + type + "\"");
+                        Fault(where, "unknown component " + Q(type));
                         continue;
                     }
                     for (auto it = c.begin(); it != c.end(); ++it)
                         if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-                            Fault(where + ": component \"" + type + "\"",
-                                  "unknown key \"" + it.key() + "\"");
+                            Fault(where + ": component " + Q(type), "unknown key " + Q(it.key()));
                     Component& ref = o.Attach(std::move(comp));
                     if (c.contains("enabled")) {
                         if (c["enabled"].is_boolean())
                             ref.SetEnabled(c["enabled"]);
                         else
-                            Fault(where + ": component \"" + type + "\": field \"enabled\"",
-                                  "expected true or false");
+                            Fault(where + ": component " + Q(type) + ": field \"enabled\"",
+                                  "expected true or false, got " + Excerpt(c["enabled"]));
                     }
                     b.components.emplace_back(&ref, &c);
                 }
             }
         }
         built.push_back(b);
-        if (node.contains("children")) Objects(node["children"], &o, path);
+        if (!node.contains("children")) return std::nullopt;
+        return Child{&o, path};
     }
 
     bool Vec3Of(const json& node, const char* key, const std::string& where, Vec3& out) {
         if (!node.contains(key)) return false;
         const json& a = node[key];
-        if (a.is_array() && a.size() == 3 && a[0].is_number() && a[1].is_number() &&
-            a[2].is_number()) {
+        if (a.is_array() && a.size() == 3 && FloatRange(a[0]) && FloatRange(a[1]) &&
+            FloatRange(a[2])) {
             out = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
-            if (std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z)) return true;
+            return true;
         }
-        Fault(where + ": field \"" + key + "\"", "expected 3 numbers");
+        Fault(where + ": field \"" + key + "\"", "expected 3 numbers, got " + Excerpt(a));
         return false;
     }
 
@@ -167,10 +201,10 @@ class Builder {
         const auto n = byName_.count(ref);
         if (n == 1) return byName_.find(ref)->second;
         if (n > 1) {
-            error = "\"" + ref + "\" names more than one object; use its path";
+            error = Q(ref) + " names more than one object; use its path";
             return nullptr;
         }
-        error = "no object \"" + ref + "\" in the scene";
+        error = "no object " + Q(ref) + " in the scene";
         return nullptr;
     }
 
@@ -193,7 +227,7 @@ class FieldSetter : public FieldVisitor {
 
     void Finish() {
         for (auto it = fields_.begin(); it != fields_.end(); ++it)
-            if (!seen_.count(it.key())) b_.Fault(where_, "unknown field \"" + it.key() + "\"");
+            if (!seen_.count(it.key())) b_.Fault(where_, "unknown field " + Q(it.key()));
     }
 
     void Bool(const char* n, bool& v) override {
@@ -290,7 +324,7 @@ class FieldSetter : public FieldVisitor {
     }
     void Bad(const char* n, const std::string& expected, const json& got) {
         b_.Fault(where_ + ": field \"" + n + "\"",
-                 "expected " + expected + ", got " + TypeOf(got) + " " + got.dump());
+                 "expected " + expected + ", got " + TypeOf(got) + " " + Excerpt(got));
     }
     bool IntOf(const char* n, const json& j, int& v) {
         if (j.is_number_integer() && j.get<long long>() >= INT32_MIN &&
@@ -302,11 +336,12 @@ class FieldSetter : public FieldVisitor {
         return false;
     }
     bool FloatOf(const char* n, const json& j, float& v) {
-        if (j.is_number() && std::isfinite(j.get<double>())) {
+        // A double beyond a float's range would become infinity.
+        if (FloatRange(j)) {
             v = j.get<float>();
             return true;
         }
-        Bad(n, "a number", j);
+        Bad(n, j.is_number() ? "a number within a float's range" : "a number", j);
         return false;
     }
     template <class F, class V>
@@ -334,7 +369,7 @@ class FieldSetter : public FieldVisitor {
         Component* c = t.find(*o);
         if (!c)
             b_.Fault(where_ + ": field \"" + n + "\"",
-                     "object \"" + o->name() + "\" has no " + t.name + " component");
+                     "object " + Q(o->name()) + " has no " + t.name + " component");
         return c;
     }
     Asset* AssetOf(const char* n, const json& j, const AssetType& t) {
@@ -352,10 +387,10 @@ class FieldSetter : public FieldVisitor {
             return nullptr;
         }
         if (!a) {
-            b_.Fault(where_ + ": field \"" + n + "\"", "no asset \"" + name + "\"");
+            b_.Fault(where_ + ": field \"" + n + "\"", "no asset " + Q(name));
         } else if (!t.accepts(a)) {
             b_.Fault(where_ + ": field \"" + n + "\"",
-                     "asset \"" + name + "\" is a " + a->KindName() + ", not a " + t.name);
+                     "asset " + Q(name) + " is a " + a->KindName() + ", not a " + t.name);
             a = nullptr;
         }
         return a;
@@ -367,16 +402,11 @@ class FieldSetter : public FieldVisitor {
     std::set<std::string> seen_;
 };
 
-int LineOf(const std::string& text, size_t byte) {
-    int line = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) line += text[i] == '\n';
-    return line;
-}
-
 }  // namespace
 
 SceneError::SceneError(const std::vector<std::string>& faults)
-    : std::runtime_error(Join(faults)), faults_(faults) {}
+    : std::runtime_error(faults.empty() ? std::string() : faults.front()),
+      faults_(faults.empty() ? faults : std::vector<std::string>{faults.front()}) {}
 
 std::vector<GameObject*> SceneLoader::LoadFile(const std::string& path,
                                                const std::function<void()>& beforeLife) {
@@ -391,21 +421,28 @@ std::vector<GameObject*> SceneLoader::LoadText(const std::string& text, const st
                                                const std::function<void()>& beforeLife) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw SceneError({source + ":" + std::to_string(LineOf(text, e.byte)) +
-                          ": not valid JSON (" + e.what() + ")"});
+        doc = ReadJson(text);
+    } catch (const JsonReadError& e) {
+        if (e.syntax)
+            throw SceneError(
+                {source + ":" + std::to_string(e.line) + ": not valid JSON (" + e.reason + ")"});
+        std::string where = source + ": ";
+        if (!e.named.empty()) where += "object \"" + e.named + "\": ";
+        if (!e.key.empty()) where += "field \"" + e.key + "\": ";
+        if (e.named.empty() && !e.path.empty()) where += "at " + e.path + ": ";
+        throw SceneError({where + e.reason});
     }
     if (!doc.is_object() || !doc.contains("objects"))
         throw SceneError({source + ": a scene is an object with an \"objects\" list"});
 
     Builder b(engine_, components_, assets_, source);
     engine_.BeginBatch();
-    b.Objects(doc["objects"], nullptr, "");
+    b.Objects(doc["objects"]);
     for (Built& o : b.built) {
+        if (!b.faults.empty()) break;
         for (auto& [comp, node] : o.components) {
             const std::string where =
-                "object \"" + o.path + "\": component \"" + comp->TypeName() + "\"";
+                "object " + Q(o.path) + ": component \"" + comp->TypeName() + "\"";
             static const json empty = json::object();
             const json* fields = &empty;
             if (node->contains("fields")) {

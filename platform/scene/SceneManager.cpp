@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/JsonRead.h"
 
 namespace apex {
 
@@ -22,13 +25,16 @@ SceneManager::~SceneManager() {
 
 void SceneManager::LoadBuildList() {
     const std::string path = contentDir_ + "/scenes/build.json";
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError({path + ": cannot open the build list"});
+    std::ostringstream text;
+    text << in.rdbuf();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        throw SceneError({path + ": not valid JSON (" + std::string(e.what()) + ")"});
+        j = ReadJson(text.str());
+    } catch (const JsonReadError& e) {
+        throw SceneError({path + (e.line > 0 ? ":" + std::to_string(e.line) : "") +
+                          ": not a valid build list (" + e.what() + ")"});
     }
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         throw SceneError({path + ": expected {\"scenes\": [names]}"});
@@ -38,7 +44,7 @@ void SceneManager::LoadBuildList() {
         const bool plain = s.is_string() && !s.get<std::string>().empty() &&
                            s.get<std::string>().find_first_of("/\\") == std::string::npos &&
                            s.get<std::string>() != "." && s.get<std::string>() != "..";
-        if (!plain) throw SceneError({path + ": scene names are plain texts, got " + s.dump()});
+        if (!plain) throw SceneError({path + ": scene names are plain texts, got " + Excerpt(s)});
         build_.push_back(s);
     }
 }

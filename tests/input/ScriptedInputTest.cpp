@@ -37,6 +37,10 @@ TEST(ScriptedInputLoad, BadLinesNameSourceAndLine) {
         {"", R"({"t":true,"scroll":1})", 1, "\"t\" must be a number"},
         {"", R"({"t":-0.5,"scroll":1})", 1, "\"t\" is negative"},
         {"", R"({"t":1e400,"scroll":1})", 1, "too large"},
+        // A key given twice would let the last one win unseen.
+        {"", R"({"t":1,"t":0.5,"scroll":1})", 1, "the key \"t\" is given twice"},
+        {"", R"({"t":1,"scroll":1e39})", 1, "\"scroll\" is out of range"},
+        {"", R"({"t":1,"axis":"Horizontal","value":[[[[[[[[[[1]]]]]]]]]]})", 1, "nested deeper"},
         {Line(R"({"t":2,"scroll":1})"), R"({"t":1.5,"scroll":1})", 2,
          "\"t\" 1.5 is earlier than the previous event's 2"},
         {"\n\n   \n", R"({"t":1})", 4, "no event kind"},

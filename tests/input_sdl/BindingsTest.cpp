@@ -195,7 +195,11 @@ TEST(Bindings, MalformedJsonSaysWhere) {
     for (const JsonCase& c : std::vector<JsonCase>{
              {"cut short", "{\"throttle\": [\"space\",", "line 1, column 23"},
              {"empty", "", "line 1, column 1"},
-             {"stray comma on line 3", "{\n  \"left\": [\"a\"],\n}\n", "line 3, column 1"}}) {
+             {"stray comma on line 3", "{\n  \"left\": [\"a\"],\n}\n", "line 3, column 1"},
+             {"an action twice", "{\"left\": [\"a\"], \"left\": [\"q\"]}",
+              "at left: the key \"left\" is given twice"},
+             {"deep", "{\"left\": " + std::string(10000, '[') + std::string(10000, ']') + "}",
+              "nested deeper than"}}) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir.Write("controls.json", c.text);
         Bindings b;

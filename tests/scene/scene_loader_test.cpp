@@ -98,6 +98,70 @@ TEST(SceneLoader, AFaultNamesFileObjectAndFieldAndLeavesNothingBehind) {
     }
 }
 
+// Files a hostile tester made: each ends in one short line naming file, object and field,
+// never in a crash, a silent winner or a wall of text.
+TEST(SceneLoader, HostileFilesEndInOneShortLine) {
+    std::string deepChildren = "{\"objects\": [";
+    for (int i = 0; i < 10000; ++i) deepChildren += "{\"name\": \"N\", \"children\": [";
+    for (int i = 0; i < 10000; ++i) deepChildren += "]}";
+    deepChildren += "]}";
+    std::string deepValue = R"({"objects": [{"name": "Bike", "components": [{"type": "Everything",
+        "fields": {"count": )" +
+                            std::string(100000, '[') + std::string(100000, ']') + "}}]}]}";
+    const std::string hugeName = std::string(20 << 20, 'x');
+    const std::string longName =
+        R"({"objects": [{"name": ")" + hugeName +
+        R"(", "components": [{"type": "Everything", "fields": {"count": ")" + hugeName + "\"}}]}]}";
+    struct Case {
+        std::string scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {deepChildren, "nested deeper than"},
+        {deepValue, R"(object "Bike": field "count": nested deeper than)"},
+        {longName, R"(: field "count": expected a whole number, got a text "xxxx)"},
+        {R"({"objects":[{"name":"T","position":[1e309,0,0]}]})",
+         R"(bad.scene.json: object "T": field "position": number too large: 1e309)"},
+        {R"({"objects":[{"name":"T","position":[1e39,0,0]}]})",
+         R"(bad.scene.json: object "T": field "position": expected 3 numbers, got [1e+39,0,0])"},
+        {R"({"objects": [{"name": "Bike", "components": [{"type": "Everything",
+            "fields": {"speed": 1e308}}]}]})",
+         R"(field "speed": expected a number within a float's range, got a number 1e+308)"},
+        {R"({"objects": [{"name": "Bike", "components": [{"type": "Everything",
+            "fields": {"offset": [0, -1e39, 0]}}]}]})",
+         R"(field "offset": expected a number within a float's range)"},
+        {R"({"objects": [{"name": "Bike", "name": "Cam"}]})",
+         R"(bad.scene.json: object "Bike": field "name": the key "name" is given twice)"},
+        {R"({"objects": [{"name": "Bike", "components": [{"type": "Everything",
+            "fields": {"count": 1, "count": 2}}]}]})",
+         R"(object "Bike": field "count": the key "count" is given twice)"},
+        {R"({"objects": [{"name": "A"}, {"name": "A"}, {"name": "B", "components":
+            [{"type": "Everything", "fields": {"target": {"object": "A"}}}]}]})",
+         R"(bad.scene.json: object "A": another object has the same path)"},
+        {R"({"objects": [{"name": "P", "children": [{"name": "C"}, {"name": "C"}]}]})",
+         R"(object "P/C": another object has the same path)"},
+        // Several faults: only the first is told.
+        {R"({"objects": [{"name": "Bike", "tag": 3, "layer": 99, "active": 1,
+            "components": [{"type": "Jetpack"}, {"type": "Everything", "fields": {"sped": 1}}]}]})",
+         R"(bad.scene.json: object "Bike": field "tag": expected a text, got 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene.substr(0, 120));
+        SceneFixture f;
+        try {
+            f.loader.LoadText(c.scene, "bad.scene.json");
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.expected), std::string::npos) << what.substr(0, 400);
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what.substr(0, 400);
+            EXPECT_LT(what.size(), 400u);
+            EXPECT_EQ(e.faults().size(), 1u);
+        }
+        EXPECT_TRUE(f.engine.AllObjects().empty());
+    }
+}
+
 TEST(SceneLoader, AmbiguousNamesNeedAPath) {
     SceneFixture f;
     const char* scene = R"({"objects": [
