@@ -95,13 +95,13 @@ void AI_Bike::OnFrame() {
 void AI_Bike::OnPhysicsStep() {
     RigidBody* body = Body();
     if (!body || !WheelF || !WheelR) return;
-    if (CurSpeed > 50) body->angularDrag = WheelF->isGrounded() ? 4 : 2;
+    if (CurSpeed > 50) body->EditSettings().angularDrag = WheelF->isGrounded() ? 4 : 2;
 
     if (WheelF->isGrounded() && WheelR->isGrounded()) {
         if (bike::Lean(body->rotation()) > 45 && SteerInput != 0)
             body->AddRelativeTorque(Vec3(0, 0, kRollTorque * SteerInput));
         else
-            body->angularDrag = 4;
+            body->EditSettings().angularDrag = 4;
     }
     // One put-back per airborne step; each lands on its own when its wait is over.
     if (!WheelF->isGrounded() && !WheelR->isGrounded() && !stop) StartSequence(Reset());

@@ -44,7 +44,7 @@ void PlaceWheelMesh(const PhysicsWorld* world, const PhysicsWheel& wheel, Transf
     const Transform& t = wheel.transform();
     const Vec3 origin = t.position();
     const Vec3 up = t.up();
-    const float reach = wheel.suspensionDistance + wheel.radius;
+    const float reach = wheel.settings().suspensionDistance + wheel.settings().radius;
     std::optional<RaycastHit> hit;
     if (world) {
         // The bike's own colliders are no ground: look on past them.
@@ -58,7 +58,8 @@ void PlaceWheelMesh(const PhysicsWorld* world, const PhysicsWheel& wheel, Transf
             if (from >= reach) break;
         }
     }
-    mesh.SetPosition(hit ? hit->point + up * wheel.radius : origin - up * wheel.suspensionDistance);
+    mesh.SetPosition(hit ? hit->point + up * wheel.settings().radius
+                         : origin - up * wheel.settings().suspensionDistance);
     mesh.SetRotation(t.rotation() * EulerToQuat(Vec3(spin, wheel.steerAngle, 0)));
     spin += wheel.rpm() * 6 * dt;
 }
@@ -71,7 +72,7 @@ float Lean(const Quat& bodyRotation) {
 void SetUpBody(apex::RigidBody* body, const apex::Transform* CoM) {
     if (!body) return;
     if (CoM) body->SetCenterOfMass(CoM->localPosition());
-    body->interpolation = apex::RigidbodyInterpolation::Interpolate;
+    body->EditSettings().interpolation = apex::RigidbodyInterpolation::Interpolate;
 }
 
 std::vector<apex::Transform*> WaypointsOf(apex::GameObject* container) {

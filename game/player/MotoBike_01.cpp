@@ -173,11 +173,11 @@ void MotoBike_01::ReadTouches() {
 void MotoBike_01::OnPhysicsStep() {
     RigidBody* body = Body();
     if (!body || !WheelF || !WheelR) return;
-    if (CurSpeed > kDragSpeed) body->angularDrag = WheelF->isGrounded() ? 8 : 3;
+    if (CurSpeed > kDragSpeed) body->EditSettings().angularDrag = WheelF->isGrounded() ? 8 : 3;
 
     if (WheelF->isGrounded() && WheelR->isGrounded()) {
         if (bike::Lean(body->rotation()) <= 45 || SteerInput == 0)
-            body->angularDrag = 8;
+            body->EditSettings().angularDrag = 8;
         else
             body->AddRelativeTorque(Vec3(0, 0, kRightingTorque * SteerInput));
     } else if (const InputState* in = engine().Get<InputState>()) {

@@ -19,10 +19,16 @@ void Collider::OnDisable() {
     if (world_) world_->impl_->Detach(*this);
 }
 
-void Collider::CommonFields(FieldVisitor& f) {
-    f("isTrigger", isTrigger);
-    f("friction", friction);
-    f("bounciness", bounciness);
+void Collider::CommonFields(FieldVisitor& f, ColliderSettings& s) {
+    Edited();
+    f("isTrigger", s.isTrigger);
+    f("friction", s.friction);
+    f("bounciness", s.bounciness);
+}
+
+void Collider::Edited() {
+    ++settingsRevision_;
+    if (world_) world_->impl_->settingsEdited = true;
 }
 
 RigidBody* Collider::attachedRigidbody() const {
@@ -59,42 +65,43 @@ bool Collider::GetBounds(Vec3& min, Vec3& max) const {
 }
 
 void BoxCollider::Fields(FieldVisitor& f) {
-    CommonFields(f);
-    f("size", size);
-    f("center", center);
+    CommonFields(f, settings_);
+    f("size", settings_.size);
+    f("center", settings_.center);
 }
 
 void SphereCollider::Fields(FieldVisitor& f) {
-    CommonFields(f);
-    f("radius", radius);
-    f("center", center);
+    CommonFields(f, settings_);
+    f("radius", settings_.radius);
+    f("center", settings_.center);
 }
 
 void CapsuleCollider::Fields(FieldVisitor& f) {
-    CommonFields(f);
-    f("radius", radius);
-    f("height", height);
-    f("axis", axis);
-    f("center", center);
+    CommonFields(f, settings_);
+    f("radius", settings_.radius);
+    f("height", settings_.height);
+    f("axis", settings_.axis);
+    f("center", settings_.center);
 }
 
 void MeshCollider::Fields(FieldVisitor& f) {
-    CommonFields(f);
-    f("sharedMesh", sharedMesh);
+    CommonFields(f, settings_);
+    f("sharedMesh", settings_.sharedMesh);
 }
 
 const std::vector<Vec3>& MeshCollider::vertices() const {
-    return sharedMesh ? sharedMesh->positions : vertices_;
+    return settings_.sharedMesh ? settings_.sharedMesh->positions : vertices_;
 }
 
 const std::vector<uint32_t>& MeshCollider::indices() const {
-    return sharedMesh ? sharedMesh->indices : indices_;
+    return settings_.sharedMesh ? settings_.sharedMesh->indices : indices_;
 }
 
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++revision_;
+    Edited();
 }
 
 }  // namespace apex

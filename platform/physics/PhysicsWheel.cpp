@@ -44,26 +44,32 @@ PhysicsWheel::~PhysicsWheel() {
 }
 
 void PhysicsWheel::Fields(FieldVisitor& f) {
-    f("radius", radius);
-    f("mass", mass);
-    f("suspensionDistance", suspensionDistance);
-    f("spring", spring);
-    f("damper", damper);
-    f("targetPosition", targetPosition);
-    f("wheelDampingRate", wheelDampingRate);
-    f("forwardFriction.extremumSlip", forwardFriction.extremumSlip);
-    f("forwardFriction.extremumValue", forwardFriction.extremumValue);
-    f("forwardFriction.asymptoteSlip", forwardFriction.asymptoteSlip);
-    f("forwardFriction.asymptoteValue", forwardFriction.asymptoteValue);
-    f("forwardFriction.stiffness", forwardFriction.stiffness);
-    f("sidewaysFriction.extremumSlip", sidewaysFriction.extremumSlip);
-    f("sidewaysFriction.extremumValue", sidewaysFriction.extremumValue);
-    f("sidewaysFriction.asymptoteSlip", sidewaysFriction.asymptoteSlip);
-    f("sidewaysFriction.asymptoteValue", sidewaysFriction.asymptoteValue);
-    f("sidewaysFriction.stiffness", sidewaysFriction.stiffness);
-    f("motorTorque", motorTorque);
-    f("brakeTorque", brakeTorque);
-    f("steerAngle", steerAngle);
+    ++settingsRevision_;
+    WheelSettings& s = settings_;
+    f("radius", s.radius);
+    f("mass", s.mass);
+    f("suspensionDistance", s.suspensionDistance);
+    f("spring", s.spring);
+    f("damper", s.damper);
+    f("targetPosition", s.targetPosition);
+    f("wheelDampingRate", s.wheelDampingRate);
+    f("forwardFriction.extremumSlip", s.forwardFriction.extremumSlip);
+    f("forwardFriction.extremumValue", s.forwardFriction.extremumValue);
+    f("forwardFriction.asymptoteSlip", s.forwardFriction.asymptoteSlip);
+    f("forwardFriction.asymptoteValue", s.forwardFriction.asymptoteValue);
+    f("forwardFriction.stiffness", s.forwardFriction.stiffness);
+    f("sidewaysFriction.extremumSlip", s.sidewaysFriction.extremumSlip);
+    f("sidewaysFriction.extremumValue", s.sidewaysFriction.extremumValue);
+    f("sidewaysFriction.asymptoteSlip", s.sidewaysFriction.asymptoteSlip);
+    f("sidewaysFriction.asymptoteValue", s.sidewaysFriction.asymptoteValue);
+    f("sidewaysFriction.stiffness", s.sidewaysFriction.stiffness);
+    f.state("motorTorque", motorTorque);
+    f.state("brakeTorque", brakeTorque);
+    f.state("steerAngle", steerAngle);
+    f.state("isGrounded", grounded_);
+    f.state("angularVelocity", omega_);
+    f.state("spin", spin_);
+    f.state("compression", compression_);
 }
 
 void PhysicsWheel::OnEnable() {
@@ -101,7 +107,7 @@ void PhysicsWheel::GetWorldPose(Vec3& position, Quat& rotation) const {
     // Not stepped yet: hanging at full travel below the object.
     const Transform& t = transform();
     rotation = t.rotation() * glm::angleAxis(steerAngle * kDeg2Rad, Vec3(0, 1, 0));
-    position = t.position() - t.up() * suspensionDistance;
+    position = t.position() - t.up() * settings_.suspensionDistance;
 }
 
 }  // namespace apex

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -38,15 +40,9 @@ struct WheelHit {
     float sidewaysSlip = 0;        ///< rad, slip angle; >0 while sliding to the right
 };
 
-// A wheel under a RigidBody: a ray-cast suspension with a tyre. It sits on a child of the body
-// (or on the body's object); that object's position is the top of the suspension travel and its
-// axes give the wheel's forward (z) and up (y). The physics runs all wheels of a body together
-// once per step, before the body moves; forces go into the body at the contact point.
-class PhysicsWheel : public Component {
-    APEX_COMPONENT(PhysicsWheel)
-  public:
-    ~PhysicsWheel() override;
-
+// What a wheel is made of: the scene gives these. Read them with settings(); change them with
+// EditSettings(), which the physics takes up at the next step.
+struct WheelSettings {
     float radius = 0.5f;              ///< m
     float mass = 20;                  ///< kg, for the spin inertia m r² / 2 only
     float suspensionDistance = 0.3f;  ///< m of travel below the object's position
@@ -56,10 +52,33 @@ class PhysicsWheel : public Component {
     float wheelDampingRate = 0.25f;   ///< N·m·s/rad, bearing drag on the spin
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+};
 
+// A wheel under a RigidBody: a ray-cast suspension with a tyre. It sits on a child of the body
+// (or on the body's object); that object's position is the top of the suspension travel and its
+// axes give the wheel's forward (z) and up (y). The physics runs all wheels of a body together
+// once per step, before the body moves; forces go into the body at the contact point.
+//
+// Three kinds of value: settings (WheelSettings, from the scene), the commands a rider gives
+// every step (the public fields below), and what the physics worked out in the last step (rpm,
+// spin, suspension travel, ground hit).
+class PhysicsWheel : public Component {
+    APEX_COMPONENT(PhysicsWheel)
+  public:
+    ~PhysicsWheel() override;
+
+    // --- commands, read at every step ---
     float motorTorque = 0;  ///< N·m, positive drives forwards
     float brakeTorque = 0;  ///< N·m, at most; slows the spin to 0, never past it
     float steerAngle = 0;   ///< degrees about the wheel's up; positive turns right (+x)
+
+    // --- settings ---
+    const WheelSettings& settings() const { return settings_; }
+    WheelSettings& EditSettings() {
+        ++settingsRevision_;
+        return settings_;
+    }
+    uint64_t settingsRevision() const { return settingsRevision_; }  // grows with every edit
 
     void Fields(FieldVisitor& f) override;
 
@@ -82,6 +101,8 @@ class PhysicsWheel : public Component {
     friend struct physics_detail::WorldImpl;
     PhysicsWorld* world_ = nullptr;
     physics_detail::WheelState* state_ = nullptr;
+    WheelSettings settings_;
+    uint64_t settingsRevision_ = 0;
 
     // Results of the last step.
     bool grounded_ = false;

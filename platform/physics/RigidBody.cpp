@@ -14,17 +14,31 @@ RigidBody::~RigidBody() {
 }
 
 void RigidBody::Fields(FieldVisitor& f) {
-    f("mass", mass);
-    f("drag", drag);
-    f("angularDrag", angularDrag);
-    f("useGravity", useGravity);
-    f("isKinematic", isKinematic);
-    f("interpolation", interpolation);
-    f("constraints", constraints);
+    BodySettings& s = EditSettings();
+    f("mass", s.mass);
+    f("drag", s.drag);
+    f("angularDrag", s.angularDrag);
+    f("useGravity", s.useGravity);
+    f("isKinematic", s.isKinematic);
+    f("interpolation", s.interpolation);
+    f("constraints", s.constraints);
     bool automatic = !comSet_;
     f("automaticCenterOfMass", automatic);
     comSet_ = !automatic;
     f("centerOfMass", com_);
+    // What the physics made of it; read without bringing the world up to date, so a hash or a
+    // report taken between steps changes nothing.
+    const BodyState* live = state_ && state_->rb && state_->inWorld ? state_ : nullptr;
+    Vec3 v = live ? ToGlm(live->rb->getLinearVelocity()) : restVelocity_;
+    Vec3 w = live ? ToGlm(live->rb->getAngularVelocity()) : restAngularVelocity_;
+    f.state("velocity", v);
+    f.state("angularVelocity", w);
+}
+
+BodySettings& RigidBody::EditSettings() {
+    ++settingsRevision_;
+    if (world_) world_->impl_->settingsEdited = true;
+    return settings_;
 }
 
 void RigidBody::OnEnable() {
@@ -38,7 +52,7 @@ void RigidBody::OnDisable() {
 BodyState* RigidBody::Live() const {
     if (!state_) return nullptr;
     auto& impl = *world_->impl_;
-    impl.CheckBody(*state_);
+    if (state_->revision != settingsRevision_) impl.CheckBody(*state_);
     impl.Flush();
     return state_ && state_->rb && state_->inWorld ? state_ : nullptr;
 }
@@ -136,12 +150,14 @@ Vec3 RigidBody::centerOfMass() const {
 }
 
 void RigidBody::SetCenterOfMass(const Vec3& local) {
+    EditSettings();
     comSet_ = true;
     com_ = local;
     Live();
 }
 
 void RigidBody::ResetCenterOfMass() {
+    EditSettings();
     comSet_ = false;
     Live();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -41,6 +43,18 @@ struct Freeze {
     static constexpr int Rotation = RotationX | RotationY | RotationZ;
 };
 
+// What a body is made of: the scene gives these. Read them with settings(); change them with
+// EditSettings(): they apply at the next step or at the next call on the body.
+struct BodySettings {
+    float mass = 1;             ///< kg
+    float drag = 0;             ///< 1/s
+    float angularDrag = 0.05f;  ///< 1/s
+    bool useGravity = true;
+    bool isKinematic = false;
+    RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
+    int constraints = 0;  // Freeze:: bits
+};
+
 // A body moved by the physics. Its colliders are those on its object and on children that have
 // no body of their own between (a compound). After every physics step the object's Transform
 // follows the body.
@@ -52,21 +66,17 @@ struct Freeze {
 //   pushes dynamic bodies with the velocity that motion implies.
 // - MovePosition / MoveRotation on a dynamic body teleport it at the next step.
 //
-// The public fields may be changed at any time; they apply at the next step or at the next call
-// on the body. Drag works as v <- v / (1 + drag * dt) after each step, the same for the angular
-// velocity with angularDrag.
+// Drag works as v <- v / (1 + drag * dt) after each step, the same for the angular velocity
+// with angularDrag.
 class RigidBody : public Component {
     APEX_COMPONENT(RigidBody)
   public:
     ~RigidBody() override;
 
-    float mass = 1;             ///< kg
-    float drag = 0;             ///< 1/s
-    float angularDrag = 0.05f;  ///< 1/s
-    bool useGravity = true;
-    bool isKinematic = false;
-    RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
-    int constraints = 0;  // Freeze:: bits
+    // --- settings ---
+    const BodySettings& settings() const { return settings_; }
+    BodySettings& EditSettings();  // the physics takes the change up, never polls for it
+    uint64_t settingsRevision() const { return settingsRevision_; }  // grows with every edit
 
     void Fields(FieldVisitor& f) override;
 
@@ -120,6 +130,8 @@ class RigidBody : public Component {
 
     PhysicsWorld* world_ = nullptr;
     physics_detail::BodyState* state_ = nullptr;
+    BodySettings settings_;
+    uint64_t settingsRevision_ = 0;
     bool comSet_ = false;
     Vec3 com_{0};                  ///< m, when comSet_
     Vec3 restVelocity_{0};         ///< m/s, kept while the body is not in a world

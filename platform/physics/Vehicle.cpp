@@ -126,6 +126,7 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
     for (WheelState* ws : b.wheels) {
         PhysicsWheel* w = ws->comp;
         if (!w || !w->isActiveAndEnabled()) continue;
+        const WheelSettings& set = w->settings();
         Vec3 lp;
         Quat lq;
         if (!RelativePose(w->transform(), root, lp, lq)) {
@@ -141,9 +142,9 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
         k.up = frame * Vec3(0, 1, 0);
         k.steered = frame * glm::angleAxis(w->steerAngle * kDeg2Rad, Vec3(0, 1, 0));
         k.heading = k.steered * Vec3(0, 0, 1);
-        k.r = std::max(w->radius, 0.01f);
-        k.travel = std::max(w->suspensionDistance, 0.0f);
-        k.inertia = 0.5f * std::max(w->mass, 0.01f) * k.r * k.r;
+        k.r = std::max(set.radius, 0.01f);
+        k.travel = std::max(set.suspensionDistance, 0.0f);
+        k.inertia = 0.5f * std::max(set.mass, 0.01f) * k.r * k.r;
 
         const int layer = std::clamp(w->gameObject().layer(), 0, 31);
         const QueryFilter filter{matrix[size_t(layer)], false, &b};
@@ -168,8 +169,8 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
         const btVector3 p = ToBt(k.hit->point);
         const float facing = std::max(glm::dot(n, k.up), 0.1f);
         const float compressionSpeed = -glm::dot(velocityAt(k, p), n) / facing;  ///< m/s
-        k.load = std::max(0.0f, w->spring * (k.compression - w->targetPosition * k.travel) +
-                                    w->damper * compressionSpeed);
+        k.load = std::max(0.0f, set.spring * (k.compression - set.targetPosition * k.travel) +
+                                    set.damper * compressionSpeed);
         push(k, p, n * (k.load * dt));
         if (k.hit->distance <= k.r) {
             // Bottomed out: stop the closing speed the way a contact would.
@@ -187,9 +188,10 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
     for (size_t i = 0; i < count; ++i) {
         Work& k = at(i);
         PhysicsWheel* w = k.w;
+        const WheelSettings& set = w->settings();
         // Motor and bearing drag, the drag taken implicitly so a light wheel cannot overshoot.
         float omega = (w->omega_ + w->motorTorque * dt / k.inertia) /
-                      (1 + std::max(w->wheelDampingRate, 0.0f) * dt / k.inertia);
+                      (1 + std::max(set.wheelDampingRate, 0.0f) * dt / k.inertia);
         float brake = std::max(w->brakeTorque, 0.0f) * dt / k.inertia;  ///< rad/s left to take
         omega = BrakeSpin(omega, brake);  // the brake holds the wheel first, against the motor
 
@@ -210,12 +212,12 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
                 const bool held = omega == 0 && brake > 0;
                 const float giveX =
                     (softness(k, p, forward) + (held ? 0 : k.r * k.r / k.inertia)) * dt;
-                float fx = TyreForce(w->forwardFriction, false, k.load, slip, ref, giveX);
-                float fy = TyreForce(w->sidewaysFriction, true, k.load, -vLat, ref,
+                float fx = TyreForce(set.forwardFriction, false, k.load, slip, ref, giveX);
+                float fy = TyreForce(set.sidewaysFriction, true, k.load, -vLat, ref,
                                      softness(k, p, side) * dt);
                 // Friction circle (an ellipse when the two peaks differ).
-                const float px = k.load * w->forwardFriction.peak();
-                const float py = k.load * w->sidewaysFriction.peak();
+                const float px = k.load * set.forwardFriction.peak();
+                const float py = k.load * set.sidewaysFriction.peak();
                 if (px > 0 && py > 0) {
                     const float e = (fx / px) * (fx / px) + (fy / py) * (fy / py);
                     if (e > 1) {

@@ -231,7 +231,7 @@ void WorldImpl::AfterStep(float dt) {
             b.prevPose = b.currPose;
             continue;
         }
-        const RigidBody& k = *b.comp;
+        const BodySettings& k = b.comp->settings();
         if (b.constraints & kLocalLocks) HoldLockedAngles(b);
         if (k.drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() / (1 + k.drag * dt));
         if (k.angularDrag > 0)
@@ -258,7 +258,7 @@ void WorldImpl::Interpolate() {
     for (auto& up : bodies) {
         BodyState& b = *up;
         if (!b.comp || !b.inWorld || b.kinematic) continue;
-        const RigidbodyInterpolation mode = b.comp->interpolation;
+        const RigidbodyInterpolation mode = b.comp->settings().interpolation;
         if (mode == RigidbodyInterpolation::None) continue;
         btTransform pose;
         if (mode == RigidbodyInterpolation::Interpolate) {

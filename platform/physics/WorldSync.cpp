@@ -22,11 +22,11 @@ Vec3 Abs(const Vec3& v) {
 Vec3 CentreOf(const Collider& k) {
     switch (k.kind()) {
         case Collider::Kind::Box:
-            return static_cast<const BoxCollider&>(k).center;
+            return static_cast<const BoxCollider&>(k).settings().center;
         case Collider::Kind::Sphere:
-            return static_cast<const SphereCollider&>(k).center;
+            return static_cast<const SphereCollider&>(k).settings().center;
         case Collider::Kind::Capsule:
-            return static_cast<const CapsuleCollider&>(k).center;
+            return static_cast<const CapsuleCollider&>(k).settings().center;
         case Collider::Kind::Mesh:
             return Vec3(0);
     }
@@ -40,22 +40,22 @@ ShapeKey MakeKey(const Collider& k, const Vec3& scale) {
     key.v = {0, 0, 0, c.x, c.y, c.z, scale.x, scale.y, scale.z};
     switch (k.kind()) {
         case Collider::Kind::Box: {
-            const Vec3& s = static_cast<const BoxCollider&>(k).size;
+            const Vec3& s = static_cast<const BoxCollider&>(k).settings().size;
             key.v[0] = s.x, key.v[1] = s.y, key.v[2] = s.z;
             break;
         }
         case Collider::Kind::Sphere:
-            key.v[0] = static_cast<const SphereCollider&>(k).radius;
+            key.v[0] = static_cast<const SphereCollider&>(k).settings().radius;
             break;
         case Collider::Kind::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(k);
+            const auto& cap = static_cast<const CapsuleCollider&>(k).settings();
             key.v[0] = cap.radius, key.v[1] = cap.height, key.v[2] = float(cap.axis);
             break;
         }
         case Collider::Kind::Mesh: {
             const auto& mesh = static_cast<const MeshCollider&>(k);
             key.revision = mesh.meshRevision();
-            key.mesh = mesh.sharedMesh;
+            key.mesh = mesh.settings().sharedMesh;
             break;
         }
     }
@@ -138,45 +138,59 @@ bool WorldImpl::Moved(const ColliderState& c) const {
 }
 
 void WorldImpl::SyncSettings() {
-    for (auto& b : bodies)
-        if (b->comp) CheckBody(*b);
+    // Settings are only looked at after an edit bumped their revision; the colliders' places are
+    // compared every step, since any code may move an object.
+    const bool edited = settingsEdited;
+    settingsEdited = false;
+    if (edited)
+        for (auto& b : bodies)
+            if (b->comp && b->comp->settingsRevision() != b->revision) CheckBody(*b);
     for (auto& c : colliders)
-        if (c->comp && c->placed) CheckCollider(*c);
+        if (c->comp && c->placed)
+            CheckCollider(*c, edited && c->comp->settingsRevision() != c->revision);
 }
 
 void WorldImpl::CheckBody(BodyState& b) {
     const RigidBody& k = *b.comp;
-    if (k.mass != b.mass || k.isKinematic != b.kinematic || k.constraints != b.constraints ||
+    const BodySettings& s = k.settings();
+    b.revision = k.settingsRevision();
+    if (s.mass != b.mass || s.isKinematic != b.kinematic || s.constraints != b.constraints ||
         k.comSet_ != b.comSet || (k.comSet_ && k.com_ != b.com)) {
         b.needsRebuild = true;
         dirty = true;
     }
-    if (k.useGravity != b.useGravity && b.rb) {
-        b.useGravity = k.useGravity;
+    if (s.useGravity != b.useGravity && b.rb) {
+        b.useGravity = s.useGravity;
         const int flags = b.rb->getFlags();
-        b.rb->setFlags(k.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY
+        b.rb->setFlags(s.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY
                                     : flags | BT_DISABLE_WORLD_GRAVITY);
-        b.rb->setGravity(k.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+        b.rb->setGravity(s.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
         b.rb->activate(true);
     }
 }
 
-void WorldImpl::CheckCollider(ColliderState& c) {
+void WorldImpl::CheckCollider(ColliderState& c, bool edited) {
     const Collider& k = *c.comp;
     Vec3 scale(c.key.v[6], c.key.v[7], c.key.v[8]);
-    if (Moved(c)) {
+    const bool moved = Moved(c);
+    if (moved) {
         scale = Abs(k.transform().lossyScale());
         c.needsHome = c.needsPose = true;  // it may have been moved under another body, too
         dirty = true;
     }
+    if (k.layer() != c.layer) c.needsPlace = true, dirty = true;
+    if (!moved && !edited) return;
     if (MakeKey(k, scale) != c.key) c.needsShape = true, dirty = true;
-    if (k.isTrigger != c.trigger || k.layer() != c.layer) c.needsPlace = true, dirty = true;
-    if (k.friction != c.friction || k.bounciness != c.bounciness) {
-        c.friction = k.friction;
-        c.bounciness = k.bounciness;
+    if (!edited) return;
+    c.revision = k.settingsRevision();
+    const ColliderSettings& s = k.settings();
+    if (s.isTrigger != c.trigger) c.needsPlace = true, dirty = true;
+    if (s.friction != c.friction || s.bounciness != c.bounciness) {
+        c.friction = s.friction;
+        c.bounciness = s.bounciness;
         if (c.object) {
-            c.object->setFriction(k.friction);
-            c.object->setRestitution(k.bounciness);
+            c.object->setFriction(s.friction);
+            c.object->setRestitution(s.bounciness);
         } else if (c.body && c.body->rb) {
             ApplyMaterial(*c.body);
         }
@@ -213,7 +227,7 @@ void WorldImpl::Flush() {
             continue;
         }
         BodyState* home = c.needsHome ? FindBody(*c.comp) : c.body;
-        const bool trigger = c.comp->isTrigger;
+        const bool trigger = c.comp->settings().isTrigger;
         const int layer = c.comp->layer();
         if (!c.placed || home != c.body || trigger != c.trigger || layer != c.layer ||
             c.needsShape || c.needsPlace) {
@@ -257,7 +271,7 @@ void WorldImpl::BuildShape(ColliderState& c) {
     c.volume = 0;
     switch (k.kind()) {
         case Collider::Kind::Box: {
-            const Vec3 half = Abs(static_cast<const BoxCollider&>(k).size * s) * 0.5f;
+            const Vec3 half = Abs(static_cast<const BoxCollider&>(k).settings().size * s) * 0.5f;
             auto box = std::make_unique<btBoxShape>(ToBt(half));
             box->initializePolyhedralFeatures();  // face clipping: boxes rest and slide calmly
             c.shape = std::move(box);
@@ -265,14 +279,14 @@ void WorldImpl::BuildShape(ColliderState& c) {
             break;
         }
         case Collider::Kind::Sphere: {
-            const float r =
-                std::fabs(static_cast<const SphereCollider&>(k).radius) * std::max({s.x, s.y, s.z});
+            const float r = std::fabs(static_cast<const SphereCollider&>(k).settings().radius) *
+                            std::max({s.x, s.y, s.z});
             c.shape = std::make_unique<btSphereShape>(r);
             c.volume = 4.0f / 3.0f * kPi * r * r * r;
             break;
         }
         case Collider::Kind::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(k);
+            const auto& cap = static_cast<const CapsuleCollider&>(k).settings();
             const int axis = std::clamp(cap.axis, 0, 2);
             const float across = axis == 0   ? std::max(s.y, s.z)
                                  : axis == 1 ? std::max(s.x, s.z)
@@ -329,8 +343,9 @@ void WorldImpl::BuildShape(ColliderState& c) {
 }
 
 void WorldImpl::Place(ColliderState& c) {
-    c.friction = c.comp->friction;
-    c.bounciness = c.comp->bounciness;
+    c.revision = c.comp->settingsRevision();
+    c.friction = c.comp->settings().friction;
+    c.bounciness = c.comp->settings().bounciness;
     if (c.body && !c.trigger) {
         InsertById(c.body->solids, &c);
         c.body->needsRebuild = true;
@@ -422,6 +437,7 @@ void WorldImpl::ApplyMaterial(BodyState& b) {
 
 void WorldImpl::RebuildBody(BodyState& b) {
     RigidBody& k = *b.comp;
+    const BodySettings& ks = k.settings();
     Transform& t = k.transform();
     const bool had = b.rb != nullptr;
     const btTransform pose = had ? ObjectPose(b) : ToBt(t.position(), t.rotation());
@@ -436,14 +452,14 @@ void WorldImpl::RebuildBody(BodyState& b) {
     b.objectScale = t.lossyScale();
 
     // The mass is shared out by volume; mesh pieces carry none.
-    const float mass = std::max(k.mass, 1e-4f);
+    const float mass = std::max(ks.mass, 1e-4f);
     float total = 0;
     bool warned = false;
     for (ColliderState* c : b.solids) {
         c->local = ColliderFrame(*c, &b);
         RememberPose(*c);
         total += c->volume;
-        if (c->comp->kind() == Collider::Kind::Mesh && !k.isKinematic && !warned) {
+        if (c->comp->kind() == Collider::Kind::Mesh && !ks.isKinematic && !warned) {
             engine.log().Warning("MeshCollider on the dynamic body \"" + t.gameObject().name() +
                                  "\" has no mass and collides with convex shapes only");
             warned = true;
@@ -500,28 +516,28 @@ void WorldImpl::RebuildBody(BodyState& b) {
     rb.setUserPointer(&b.info);
     int flags = rb.getCollisionFlags() &
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (k.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (ks.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);
-    if (k.isKinematic)
+    if (ks.isKinematic)
         rb.setMassProps(0, btVector3(0, 0, 0));
     else
         rb.setMassProps(mass, ToBt(b.inertia));
     rb.setDamping(0, 0);  // drag is ours, after the step
     rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
-    const int f = k.constraints;
+    const int f = ks.constraints;
     rb.setLinearFactor(btVector3(f & Freeze::PositionX ? 0 : 1, f & Freeze::PositionY ? 0 : 1,
                                  f & Freeze::PositionZ ? 0 : 1));
     rb.setAngularFactor(btVector3(f & Freeze::RotationX ? 0 : 1, f & Freeze::RotationY ? 0 : 1,
                                   f & Freeze::RotationZ ? 0 : 1));
-    rb.setFlags(k.useGravity ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
-                             : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setFlags(ks.useGravity ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                              : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
 
     const btTransform comPose = pose * b.comLocal;
     rb.setCenterOfMassTransform(comPose);
     rb.setInterpolationWorldTransform(comPose);
     // A moved centre keeps the velocity of the material, not of the old point.
     lin += ang.cross(comPose.getOrigin() - oldCom);
-    if (k.isKinematic) lin = ang = btVector3(0, 0, 0);
+    if (ks.isKinematic) lin = ang = btVector3(0, 0, 0);
     rb.setLinearVelocity(lin * rb.getLinearFactor());
     rb.setAngularVelocity(ang * rb.getAngularFactor());
     rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
@@ -530,7 +546,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
 
     b.info = ObjectInfo{};
     b.info.body = &b;
-    b.info.mobility = k.isKinematic ? Mobility::Kinematic : Mobility::Dynamic;
+    b.info.mobility = ks.isKinematic ? Mobility::Kinematic : Mobility::Dynamic;
     LayerMask layers = 0;
     for (ColliderState* c : b.solids) layers |= LayerBit(c->layer);
     if (!layers) layers = LayerBit(t.gameObject().layer());
@@ -540,22 +556,23 @@ void WorldImpl::RebuildBody(BodyState& b) {
 
     world->addRigidBody(&rb, -1, -1);
     b.inWorld = true;
-    rb.setGravity(k.useGravity && !k.isKinematic ? ToBt(gravity) : btVector3(0, 0, 0));
-    if (k.isKinematic)
+    rb.setGravity(ks.useGravity && !ks.isKinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+    if (ks.isKinematic)
         rb.forceActivationState(DISABLE_DEACTIVATION);
     else
         rb.forceActivationState(b.sleptByCode ? ISLAND_SLEEPING : ACTIVE_TAG);
     rb.setDeactivationTime(0);
     ApplyMaterial(b);
 
-    if (k.constraints != b.constraints || !had)
+    if (ks.constraints != b.constraints || !had)
         b.heldAngles = QuatToEuler(ToGlm(pose.getRotation()));
-    b.mass = k.mass;
-    b.kinematic = k.isKinematic;
-    b.constraints = k.constraints;
+    b.revision = k.settingsRevision();
+    b.mass = ks.mass;
+    b.kinematic = ks.isKinematic;
+    b.constraints = ks.constraints;
     b.comSet = k.comSet_;
     b.com = k.com_;
-    b.useGravity = k.useGravity;
+    b.useGravity = ks.useGravity;
     if (!had) {
         b.prevPose = b.currPose = pose;
         b.writtenPos = t.position();

@@ -67,7 +67,7 @@ TEST(AiStart, BodyTakesTheCentreOfMassAndSmoothDrawing) {
     s.bike.com->SetLocalPosition({0, -0.2f, 0.1f});
     s.rig.Frame();
     EXPECT_EQ(s.bike.body->centerOfMass(), Vec3(0, -0.2f, 0.1f));
-    EXPECT_EQ(s.bike.body->interpolation, RigidbodyInterpolation::Interpolate);
+    EXPECT_EQ(s.bike.body->settings().interpolation, RigidbodyInterpolation::Interpolate);
 }
 
 TEST(AiAim, TargetOnTheBikeKeepsTheInputs) {
@@ -234,10 +234,10 @@ TEST(AiDrag, FollowsSpeedFrontWheelContactAndLean) {
         AiScene s(c.air);
         s.ai->stop = true;
         s.rig.Frames(c.air ? 0 : 25);  // settle on the ground
-        s.bike.body->angularDrag = kScene;
+        s.bike.body->EditSettings().angularDrag = kScene;
         s.bike.body->SetVelocity({0, 0, c.reading / 3});
         s.rig.Frames(2);
-        EXPECT_EQ(s.bike.body->angularDrag, c.drag);
+        EXPECT_EQ(s.bike.body->settings().angularDrag, c.drag);
     }
 }
 
@@ -255,16 +255,16 @@ TEST(AiRoll, StrongLeanWithSteeringAddsTheRollTorque) {
             BikeSpec{.at = lean * Vec3(0, 0.45f, 0), .rotation = lean, .lockRoll = false},
             "MotoEnemy_A");
         AI_Bike& ai = b.Ride(b.object->AddComponent<AI_Bike>());
-        b.body->angularDrag = 0.5f;
+        b.body->EditSettings().angularDrag = 0.5f;
         // No waypoints: the steering input stays as set.
         ai.SteerInput = c.steer;
         rig.Frames(2);
         ASSERT_TRUE(b.front->isGrounded() && b.rear->isGrounded());
         const float roll = (glm::inverse(b.body->rotation()) * b.body->angularVelocity()).z;
         if (c.roll == 0) {
-            EXPECT_EQ(b.body->angularDrag, 4);
+            EXPECT_EQ(b.body->settings().angularDrag, 4);
         } else {
-            EXPECT_EQ(b.body->angularDrag, 0.5f);
+            EXPECT_EQ(b.body->settings().angularDrag, 0.5f);
             EXPECT_GT(roll * float(c.roll), 0.1f);
         }
     }

@@ -52,7 +52,7 @@ TEST(RestingOnMesh, DroppedShapesSettleAtTheirHeight) {
         {"box with its centre moved up",
          [](Sandbox& s) -> Collider& {
              auto& b = s.Box("B", {0, 3, 0}, {1, 1, 1}, 1);
-             b.center = {0, 0.5f, 0};
+             b.EditSettings().center = {0, 0.5f, 0};
              return b;
          },
          0.0f},
@@ -66,9 +66,9 @@ TEST(RestingOnMesh, DroppedShapesSettleAtTheirHeight) {
              GameObject& o = s.engine.CreateObject("B");
              o.transform().SetPosition({0, 3, 0});
              auto& c = o.AddComponent<CapsuleCollider>();
-             c.radius = 0.25f;
-             c.height = 2;
-             c.axis = 0;
+             c.EditSettings().radius = 0.25f;
+             c.EditSettings().height = 2;
+             c.EditSettings().axis = 0;
              o.AddComponent<RigidBody>();
              return c;
          },
@@ -111,8 +111,8 @@ TEST(Forces, ModesScaleByMassInertiaAndStep) {
         Sandbox s;
         auto& box = s.Box("B", {0, 0, 0}, {1, 1, 1}, 12);
         RigidBody& body = *box.attachedRigidbody();
-        body.useGravity = false;
-        body.angularDrag = 0;
+        body.EditSettings().useGravity = false;
+        body.EditSettings().angularDrag = 0;
         body.AddForce({4, 0, 0}, c.mode);
         body.AddTorque({0, 3, 0}, c.mode);
         s.Steps(1);
@@ -127,7 +127,7 @@ TEST(Forces, RelativeAndOffCentreForcesFollowTheBody) {
     auto& box = s.Box("B", {0, 0, 0}, {1, 1, 1}, 1);
     box.transform().SetEulerAngles({0, 90, 0});  // its forward is world +x
     RigidBody& body = *box.attachedRigidbody();
-    body.useGravity = false;
+    body.EditSettings().useGravity = false;
     body.AddRelativeForce({0, 0, 2}, ForceMode::VelocityChange);
     body.AddRelativeTorque({1, 0, 0}, ForceMode::VelocityChange);  // about its right: world -z
     s.Steps(1);
@@ -139,7 +139,7 @@ TEST(Forces, RelativeAndOffCentreForcesFollowTheBody) {
     Sandbox t;
     auto& other = t.Box("B", {0, 0, 0}, {1, 1, 1}, 1);
     RigidBody& b2 = *other.attachedRigidbody();
-    b2.useGravity = false;
+    b2.EditSettings().useGravity = false;
     b2.AddForceAtPosition({0, 0, 1}, {0.5f, 0, 0}, ForceMode::Impulse);
     t.Steps(1);
     EXPECT_NEAR(b2.velocity().z, 1, 1e-4f);
@@ -150,9 +150,9 @@ TEST(Forces, DragDampsEachStepByOneOverOnePlusDragDt) {
     Sandbox s;
     auto& box = s.Box("B", {0, 0, 0}, {1, 1, 1}, 1);
     RigidBody& body = *box.attachedRigidbody();
-    body.useGravity = false;
-    body.drag = 2;
-    body.angularDrag = 1;
+    body.EditSettings().useGravity = false;
+    body.EditSettings().drag = 2;
+    body.EditSettings().angularDrag = 1;
     body.SetVelocity({10, 0, 0});
     body.SetAngularVelocity({0, 5, 0});
     s.Seconds(1);
@@ -172,7 +172,7 @@ TEST(CenterOfMass, DefaultsToTheVolumeCentreOfTheColliders) {
     small.AddComponent<BoxCollider>();  // 1 m³
     GameObject& big = s.engine.CreateObject("Big", &root);
     big.transform().SetLocalPosition({1, 0, 0});
-    big.AddComponent<BoxCollider>().size = {2, 2, 2};  // 8 m³
+    big.AddComponent<BoxCollider>().EditSettings().size = {2, 2, 2};  // 8 m³
     EXPECT_NEAR(body.centerOfMass().x, 7.0f / 9.0f, 1e-4f);
 
     body.SetCenterOfMass({0, -1, 0.5f});
@@ -195,9 +195,9 @@ TEST(Constraints, LocalRollLockFollowsTheBodyAsItTurns) {
     auto& box = s.Box("B", {0, 0, 0}, {0.5f, 0.5f, 2}, 10);
     box.transform().SetEulerAngles({0, 30, 0});
     RigidBody& body = *box.attachedRigidbody();
-    body.useGravity = false;
-    body.angularDrag = 0;
-    body.constraints = Freeze::LocalRotationZ;
+    body.EditSettings().useGravity = false;
+    body.EditSettings().angularDrag = 0;
+    body.EditSettings().constraints = Freeze::LocalRotationZ;
     // Spin about its own forward axis and yaw about the world's up at once.
     const Vec3 forward = box.transform().forward();
     body.SetAngularVelocity(forward * 3.0f + Vec3(0, 1, 0));
@@ -229,9 +229,9 @@ TEST(Constraints, WorldFreezesKeepAxesStill) {
         Sandbox s;
         auto& box = s.Box("B", {0, 0, 0}, {1, 1, 1}, 1);
         RigidBody& body = *box.attachedRigidbody();
-        body.useGravity = false;
-        body.angularDrag = 0;
-        body.constraints = c.freeze;
+        body.EditSettings().useGravity = false;
+        body.EditSettings().angularDrag = 0;
+        body.EditSettings().constraints = c.freeze;
         body.AddForce(c.push, ForceMode::VelocityChange);
         body.AddTorque(c.twist, ForceMode::VelocityChange);
         s.Steps(3);
@@ -246,7 +246,7 @@ TEST(Moving, TeleportsKeepTheVelocity) {
     Sandbox s;
     auto& box = s.Box("B", {0, 0, 0}, {1, 1, 1}, 1);
     RigidBody& body = *box.attachedRigidbody();
-    body.useGravity = false;
+    body.EditSettings().useGravity = false;
     body.SetVelocity({1, 0, 0});
     s.Steps(1);
 
@@ -271,7 +271,7 @@ TEST(Moving, KinematicBodyFollowsItsTransformAndPushes) {
     s.FlatGround();
     auto& pusher = s.Box("Pusher", {-2, 0.5f, 0}, {1, 1, 1}, 1);
     RigidBody& kin = *pusher.attachedRigidbody();
-    kin.isKinematic = true;
+    kin.EditSettings().isKinematic = true;
     auto& ball = s.Ball("Ball", {0, 0.5f, 0}, 0.5f, 1);
     RigidBody& free = *ball.attachedRigidbody();
     s.Steps(5);
@@ -298,12 +298,12 @@ TEST(Moving, AKinematicBodyLetGoKeepsItsMotion) {
     Sandbox s;
     auto& limb = s.Box("Limb", {0, 5, 0}, {0.2f, 0.2f, 0.6f}, 4);
     RigidBody& body = *limb.attachedRigidbody();
-    body.isKinematic = true;
+    body.EditSettings().isKinematic = true;
     for (int i = 0; i < 10; ++i) {
         limb.transform().SetPosition(limb.transform().position() + Vec3(0.06f, 0, 0));
         s.Steps(1);
     }
-    body.isKinematic = false;
+    body.EditSettings().isKinematic = false;
     s.Steps(1);
     EXPECT_NEAR(body.velocity().x, 3, 0.01f);
     EXPECT_NEAR(body.velocity().y, -9.81f * 0.02f, 0.01f);
@@ -313,7 +313,7 @@ TEST(Moving, MovePositionTeleportsADynamicBodyAtTheStep) {
     Sandbox s;
     auto& box = s.Box("B", {0, 0, 0}, {1, 1, 1}, 1);
     RigidBody& body = *box.attachedRigidbody();
-    body.useGravity = false;
+    body.EditSettings().useGravity = false;
     body.MovePosition({3, 0, 0});
     EXPECT_EQ(body.position(), Vec3(0, 0, 0));
     s.Steps(1);

@@ -24,11 +24,11 @@ struct Crossing {
 
     explicit Crossing(int ballLayer, const Vec3& from = {-5, 1, 0}) {
         gate = &s.Box("Gate", {0, 1, 0}, {1, 2, 4});
-        gate->isTrigger = true;
+        gate->EditSettings().isTrigger = true;
         gateLog = &gate->gameObject().AddComponent<EventLog>();
         ball = &s.Ball("Ball", from, 0.3f, 1, ballLayer);
         ballLog = &ball->gameObject().AddComponent<EventLog>();
-        body().useGravity = false;
+        body().EditSettings().useGravity = false;
     }
     RigidBody& body() { return *ball->attachedRigidbody(); }
 };
@@ -80,11 +80,11 @@ TEST(Triggers, ATriggerOnAChildOfABodyTellsTheChildAndTheBody) {
     GameObject& nose = s.engine.CreateObject("Nose", &hull.gameObject());
     nose.transform().SetLocalPosition({0, 0, 1.2f});
     auto& sensor = nose.AddComponent<SphereCollider>();
-    sensor.radius = 0.3f;
-    sensor.isTrigger = true;
+    sensor.EditSettings().radius = 0.3f;
+    sensor.EditSettings().isTrigger = true;
     auto& noseLog = nose.AddComponent<EventLog>();
     RigidBody& body = *hull.attachedRigidbody();
-    body.useGravity = false;
+    body.EditSettings().useGravity = false;
     body.SetVelocity({0, 0, 4});
     s.Seconds(1.5f);
     EXPECT_EQ(sensor.attachedRigidbody(), &body);
@@ -134,7 +134,7 @@ TEST(Collisions, TheChildColliderThatTouchesIsTheOneReported) {
         GameObject& root = s.engine.CreateObject("Robot");
         root.transform().SetPosition({0, 3, 0});
         auto& rootLog = root.AddComponent<EventLog>();
-        root.AddComponent<RigidBody>().mass = 10;
+        root.AddComponent<RigidBody>().EditSettings().mass = 10;
         GameObject& head = s.engine.CreateObject("Head", &root);
         head.transform().SetLocalPosition({0, 1, 0});
         head.AddComponent<BoxCollider>();
@@ -142,7 +142,7 @@ TEST(Collisions, TheChildColliderThatTouchesIsTheOneReported) {
         GameObject& foot = s.engine.CreateObject("Foot", &root);
         foot.transform().SetLocalPosition({0, -1, 0});
         auto& footBox = foot.AddComponent<BoxCollider>();
-        footBox.size = {2, 0.5f, 2};
+        footBox.EditSettings().size = {2, 0.5f, 2};
         auto& footLog = foot.AddComponent<EventLog>();
         if (!groundFirst) s.FlatGround();
         s.Seconds(3);

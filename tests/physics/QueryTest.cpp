@@ -16,7 +16,7 @@ using testbed::Sandbox;
 struct Lane {
     Sandbox s;
     Lane() {
-        s.Box("Fog", {0, 0, 2}, {2, 2, 1}, 0, 3).isTrigger = true;
+        s.Box("Fog", {0, 0, 2}, {2, 2, 1}, 0, 3).EditSettings().isTrigger = true;
         s.Box("Near", {0, 0, 5}, {1, 1, 1}, 0, 3);
         s.Box("Far", {0, 0, 10}, {1, 1, 1}, 0, 5);
     }
@@ -104,7 +104,7 @@ TEST(Raycast, ReportsThePartOfABodyAndTheMesh) {
     GameObject& root = s.engine.CreateObject("Body");
     root.transform().SetPosition({0, 2, 0});
     RigidBody& body = root.AddComponent<RigidBody>();
-    body.isKinematic = true;
+    body.EditSettings().isKinematic = true;
     GameObject& left = s.engine.CreateObject("Left", &root);
     left.transform().SetLocalPosition({-1, 0, 0});
     left.AddComponent<BoxCollider>();
@@ -140,7 +140,7 @@ TEST(Queries, SeeCollidersAsTheyAreEnabledMovedAndRemoved) {
     const auto hit = w.Raycast({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(NameOf(hit), "Box");
     EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
-    box.size = {1, 1, 3};  // grown by code: from the next step on
+    box.EditSettings().size = {1, 1, 3};  // grown by code: from the next step on
     s.Steps(1);
     EXPECT_NEAR(w.Raycast({0, 0, 0}, {0, 0, 1})->distance, 6.5f, 1e-3f);
     s.engine.Destroy(box.gameObject());

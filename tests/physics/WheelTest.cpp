@@ -268,7 +268,7 @@ TEST(Wheel, InTheAirItSpinsFreelyAndTheBrakeStopsIt) {
     GameObject& o = s.engine.CreateObject("Stand");
     o.transform().SetPosition({0, 5, 0});
     o.AddComponent<BoxCollider>();
-    o.AddComponent<RigidBody>().isKinematic = true;
+    o.AddComponent<RigidBody>().EditSettings().isKinematic = true;
     GameObject& wo = s.engine.CreateObject("Wheel", &o);
     auto& w = wo.AddComponent<PhysicsWheel>();
     w.motorTorque = 10;
@@ -280,7 +280,7 @@ TEST(Wheel, InTheAirItSpinsFreelyAndTheBrakeStopsIt) {
     Vec3 centre;
     Quat rot;
     w.GetWorldPose(centre, rot);
-    EXPECT_NEAR(centre.y, 5 - w.suspensionDistance, 1e-4f);  // hanging at full travel
+    EXPECT_NEAR(centre.y, 5 - w.settings().suspensionDistance, 1e-4f);  // hanging at full travel
     w.motorTorque = 0;
     w.brakeTorque = 50;  // 20 rad/s² on this wheel: stopped within a quarter second
     float last = w.rpm();

@@ -94,10 +94,10 @@ TEST(Reset, KeepsLiveBodiesAndForgetsContacts) {
     Sandbox s;
     s.FlatGround();
     auto& gate = s.Box("Gate", {0, 1, 0}, {2, 2, 2});
-    gate.isTrigger = true;
+    gate.EditSettings().isTrigger = true;
     auto& log = gate.gameObject().AddComponent<EventLog>();
     auto& ball = s.Ball("Ball", {0, 1, 0}, 0.3f, 1);
-    ball.attachedRigidbody()->useGravity = false;
+    ball.attachedRigidbody()->EditSettings().useGravity = false;
     auto& crate = s.Box("Crate", {5, 3, 0}, {1, 1, 1}, 1);
     s.Seconds(1);
     ASSERT_EQ(log.Joined(), "enter Ball");
@@ -143,8 +143,8 @@ TEST(Interpolation, DrawsBetweenStepsAndKeepsThePhysicsPose) {
         Sandbox s;
         auto& box = s.Box("Box", {0, 0, 0}, {1, 1, 1}, 1);
         RigidBody& body = *box.attachedRigidbody();
-        body.useGravity = false;
-        body.interpolation = mode;
+        body.EditSettings().useGravity = false;
+        body.EditSettings().interpolation = mode;
         body.SetVelocity({3, 0, 0});
         // 61 frames of 1/120 s: 25 steps (1.5 m), and the frame 0.42 of a step past the last.
         for (int i = 0; i < 61; ++i) s.engine.Frame(1 / 120.0f);

@@ -193,12 +193,13 @@ struct Rig {
         b.object = &o;
         // The box sits above the wheels' tops so their rays never start inside it.
         auto& box = o.AddComponent<BoxCollider>();
-        box.size = {0.4f, 0.5f, 1.6f};
-        box.center = {0, 0.35f, 0};
+        box.EditSettings().size = {0.4f, 0.5f, 1.6f};
+        box.EditSettings().center = {0, 0.35f, 0};
         b.body = &o.AddComponent<RigidBody>();
-        b.body->mass = s.mass;
-        b.body->angularDrag = 0;
-        if (s.lockRoll) b.body->constraints = Freeze::LocalRotationZ;
+        BodySettings& bs = b.body->EditSettings();
+        bs.mass = s.mass;
+        bs.angularDrag = 0;
+        if (s.lockRoll) bs.constraints = Freeze::LocalRotationZ;
         b.sound = &o.AddComponent<AudioSource>();
         b.sound->playOnAwake = false;
 
@@ -206,11 +207,12 @@ struct Rig {
             GameObject& w = engine.CreateObject(n, &o);
             w.transform().SetLocalPosition({0, 0, z});
             auto& pw = w.AddComponent<PhysicsWheel>();
-            pw.radius = s.wheelRadius;
-            pw.suspensionDistance = s.suspensionDistance;
-            pw.mass = 10;
-            pw.spring = 20000;
-            pw.damper = 2000;
+            WheelSettings& ws = pw.EditSettings();
+            ws.radius = s.wheelRadius;
+            ws.suspensionDistance = s.suspensionDistance;
+            ws.mass = 10;
+            ws.spring = 20000;
+            ws.damper = 2000;
             return &pw;
         };
         b.front = wheel("WheelF", 0.7f);

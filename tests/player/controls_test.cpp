@@ -72,7 +72,7 @@ TEST(Start, BodyTakesTheCentreOfMassAndSmoothDrawing) {
     s.bike.com->SetLocalPosition({0, -0.2f, 0.1f});
     s.rig.Frame();
     EXPECT_EQ(s.bike.body->centerOfMass(), Vec3(0, -0.2f, 0.1f));
-    EXPECT_EQ(s.bike.body->interpolation, RigidbodyInterpolation::Interpolate);
+    EXPECT_EQ(s.bike.body->settings().interpolation, RigidbodyInterpolation::Interpolate);
 }
 
 TEST(SteeringTable, NewLimitReachesTheFrontWheelInTheNextFrame) {

@@ -100,12 +100,12 @@ TEST(AngularDrag, FollowsSpeedAndFrontWheelContact) {
         PlayerScene s(c.noseDown ? Stage::Ground : Stage::Air,
                       BikeSpec{.at = {0, 0.55f, 0}, .rotation = Turn(20, {1, 0, 0})});
         if (c.noseDown) s.rig.Weightless();
-        s.bike.body->angularDrag = kScene;
+        s.bike.body->EditSettings().angularDrag = kScene;
         s.bike.body->SetVelocity({0, 0, c.reading / 3});
         s.rig.Frames(2);
         EXPECT_NEAR(s.moto->CurSpeed, c.reading, 2);
         EXPECT_TRUE(s.bike.front->isGrounded() == c.noseDown && !s.bike.rear->isGrounded());
-        EXPECT_EQ(s.bike.body->angularDrag, c.drag);
+        EXPECT_EQ(s.bike.body->settings().angularDrag, c.drag);
     }
 }
 
@@ -122,16 +122,16 @@ TEST(Righting, StrongLeanWithSteeringRollsTheBikeOtherwiseDragHoldsIt) {
             Stage::Bare,
             BikeSpec{.at = lean * Vec3(0, 0.45f, 0), .rotation = lean, .lockRoll = false});
         s.rig.Slope(c.lean);
-        s.bike.body->angularDrag = kScene;
+        s.bike.body->EditSettings().angularDrag = kScene;
         s.moto->SteerInput = c.steer;
         s.rig.Frames(2);
         ASSERT_TRUE(s.bike.front->isGrounded() && s.bike.rear->isGrounded());
         const float roll = LocalSpin(s.bike).z;
         if (c.roll == 0) {
-            EXPECT_EQ(s.bike.body->angularDrag, 8);
+            EXPECT_EQ(s.bike.body->settings().angularDrag, 8);
             EXPECT_LT(std::fabs(roll), 0.5f);
         } else {
-            EXPECT_EQ(s.bike.body->angularDrag, kScene);
+            EXPECT_EQ(s.bike.body->settings().angularDrag, kScene);
             EXPECT_GT(roll * float(c.roll), 2);
         }
     }

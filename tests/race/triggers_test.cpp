@@ -46,7 +46,7 @@ struct Track {
         enemyBox = &Rider(rig.engine, "MotoEnemy_A", "Enemy");
         for (int i = 0; i < count; ++i) {
             GameObject& g = rig.engine.CreateObject("Checkpoint" + std::to_string(i));
-            g.AddComponent<BoxCollider>().isTrigger = true;
+            g.AddComponent<BoxCollider>().EditSettings().isTrigger = true;
             gates.push_back(&g.AddComponent<checkpoints>());
             if (car) car->checkPointArray.push_back(&g.transform());
         }
@@ -124,15 +124,15 @@ TEST(Checkpoints, ARiderDrivingThroughTheVolumesCountsALap) {
     player.SetTag("Player");
     player.AddComponent<BoxCollider>();
     auto& body = player.AddComponent<RigidBody>();
-    body.useGravity = false;
+    body.EditSettings().useGravity = false;
     auto& car = player.AddComponent<CarCheckpoint>();
     player.AddComponent<Recorder>(std::vector<std::string>{"Getlaps"}, &journal);
     for (int i = 0; i < 3; ++i) {
         GameObject& g = rig.engine.CreateObject("Checkpoint" + std::to_string(i));
         g.transform().SetPosition({0, 0, 10.0f * float(i + 1)});
         auto& box = g.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {10, 10, 1};
+        box.EditSettings().isTrigger = true;
+        box.EditSettings().size = {10, 10, 1};
         g.AddComponent<checkpoints>();
         car.checkPointArray.push_back(&g.transform());
     }

@@ -61,6 +61,7 @@ struct ColliderState {
 
     // What the Bullet side was built from.
     ShapeKey key;
+    uint64_t revision = ~uint64_t(0);  // of the settings this was last checked against
     bool trigger = false;
     int layer = 0;
     float friction = 0;
@@ -116,7 +117,8 @@ struct BodyState {
     Vec3 inertia{1, 1, 1};  ///< kg·m², principal
     Vec3 objectScale{1, 1, 1};
 
-    // Settings the Bullet body was last given.
+    // Settings the Bullet body was last given, and the revision they were checked at.
+    uint64_t revision = ~uint64_t(0);
     float mass = -1;
     bool kinematic = false;
     int constraints = -1;
@@ -210,7 +212,8 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<WheelState>> wheels;
     uint64_t nextId = 1;
-    bool dirty = false;  // something waits for Flush
+    bool dirty = false;           // something waits for Flush
+    bool settingsEdited = false;  // a body's or collider's settings changed since the last check
     bool rehomeAll = false;
     bool refilter = false;
 
@@ -250,8 +253,8 @@ struct WorldImpl {
 
     // --- bringing Bullet up to date with the components ---
     void Flush();
-    void SyncSettings();  // notices field changes
-    void CheckCollider(ColliderState& c);
+    void SyncSettings();  // takes up edited settings and moved colliders
+    void CheckCollider(ColliderState& c, bool edited);
     void CheckBody(BodyState& b);
     BodyState* FindBody(const Component& c) const;
     void BuildShape(ColliderState& c);

@@ -106,11 +106,12 @@ inline TestVehicle SpawnVehicle(Engine& engine, const VehicleSetup& s, const Vec
     o.transform().SetRotation(glm::angleAxis(headingDegrees * kDeg2Rad, Vec3(0, 1, 0)));
     v.object = &o;
     v.box = &o.AddComponent<BoxCollider>();
-    v.box->size = s.bodySize;
+    v.box->EditSettings().size = s.bodySize;
     v.body = &o.AddComponent<RigidBody>();
-    v.body->mass = s.mass;
-    v.body->angularDrag = 0.05f;
-    if (s.lockRoll) v.body->constraints = Freeze::LocalRotationZ;
+    BodySettings& bs = v.body->EditSettings();
+    bs.mass = s.mass;
+    bs.angularDrag = 0.05f;
+    if (s.lockRoll) bs.constraints = Freeze::LocalRotationZ;
     if (s.centerOfMass) v.body->SetCenterOfMass(*s.centerOfMass);
 
     std::vector<Vec3> places;
@@ -132,11 +133,12 @@ inline TestVehicle SpawnVehicle(Engine& engine, const VehicleSetup& s, const Vec
         wo.SetLayer(s.layer);
         wo.transform().SetLocalPosition(places[i]);
         auto& w = wo.AddComponent<PhysicsWheel>();
-        w.radius = s.wheelRadius;
-        w.mass = s.wheelMass;
-        w.suspensionDistance = s.suspensionDistance;
-        w.spring = s.spring;
-        w.damper = s.damper;
+        WheelSettings& ws = w.EditSettings();
+        ws.radius = s.wheelRadius;
+        ws.mass = s.wheelMass;
+        ws.suspensionDistance = s.suspensionDistance;
+        ws.spring = s.spring;
+        ws.damper = s.damper;
         v.wheels.push_back(&w);
     }
     return v;
@@ -182,8 +184,8 @@ class Sandbox {
         o.SetLayer(layer);
         o.transform().SetPosition(at);
         auto& c = o.AddComponent<BoxCollider>();
-        c.size = size;
-        if (mass > 0) o.AddComponent<RigidBody>().mass = mass;
+        c.EditSettings().size = size;
+        if (mass > 0) o.AddComponent<RigidBody>().EditSettings().mass = mass;
         return c;
     }
     SphereCollider& Ball(const std::string& name, const Vec3& at, float radius, float mass = 0,
@@ -192,8 +194,8 @@ class Sandbox {
         o.SetLayer(layer);
         o.transform().SetPosition(at);
         auto& c = o.AddComponent<SphereCollider>();
-        c.radius = radius;
-        if (mass > 0) o.AddComponent<RigidBody>().mass = mass;
+        c.EditSettings().radius = radius;
+        if (mass > 0) o.AddComponent<RigidBody>().EditSettings().mass = mass;
         return c;
     }
 };
