@@ -15,6 +15,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/StateHash.h"
+#include "platform/fx/Light.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/SdlInput.h"
@@ -187,6 +188,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     RegisterUiComponents(components_);
     RegisterAnimComponents(components_);
     RegisterAudioComponents(components_);
+    RegisterFxComponents(components_);
     RegisterGuiAssets(assets_);
     RegisterAnimAssets(assets_);
     RegisterAudioAssets(assets_);
