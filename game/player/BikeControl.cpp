@@ -209,7 +209,7 @@ void BikeControl::Wake() {
         Transform& t = w.collider->transform();
         const Vec3 p = t.localPosition();
         t.SetLocalPosition(Vec3(0, p.y, p.z));  // on the bike's centre plane
-        PhysicsWheel& pw = *w.collider;
+        WheelSettings& pw = w.collider->EditSettings();
         pw.suspensionDistance = bikeWheels.setting.Distance;
         pw.spring = bikeSetting.springs;
         pw.damper = bikeSetting.dampers;
@@ -462,12 +462,12 @@ void BikeControl::GroundContact(size_t index, WheelComponent& w, float dt) {
         }
         if (w.axle && w.wheel) {
             const Vec3 up = transform().up();
-            const float gap = glm::dot(w.wheel->position() - hit.point, up) - pw.radius;
+            const float gap = glm::dot(w.wheel->position() - hit.point, up) - pw.settings().radius;
             Vec3 p = w.axle->localPosition();
             p.y = std::clamp(p.y - gap, w.pos_y - range, w.pos_y + range);
             w.axle->SetLocalPosition(p);
         }
-        if (myRigidbody) myRigidbody->angularDrag = crash ? 0 : 10;
+        SetAngularDrag(crash ? 0 : 10);
         grounded = true;
     } else {
         grounded = false;
@@ -477,10 +477,8 @@ void BikeControl::GroundContact(size_t index, WheelComponent& w, float dt) {
             p.y = w.pos_y - range;
             w.axle->SetLocalPosition(p);
         }
-        if (myRigidbody) {
-            myRigidbody->angularDrag = 0;
-            myRigidbody->AddForce(Vec3(0, -kAirPush, 0));
-        }
+        SetAngularDrag(0);
+        if (myRigidbody) myRigidbody->AddForce(Vec3(0, -kAirPush, 0));
     }
 }
 
@@ -490,7 +488,9 @@ void BikeControl::OnPhysicsStep() {
     BikeSetting& s = bikeSetting;
     speed = kSpeedReading * glm::length(myRigidbody->velocity());
 
-    myRigidbody->constraints = crash ? 0 : Freeze::LocalRotationZ;
+    const int locks = crash ? 0 : Freeze::LocalRotationZ;
+    if (myRigidbody->settings().constraints != locks)
+        myRigidbody->EditSettings().constraints = locks;
     const Vec3 centre = crash ? Vec3(0) : s.shiftCentre;
     if (!centreApplied_ || centre != appliedCentre_) {
         myRigidbody->SetCenterOfMass(centre);
@@ -549,8 +549,12 @@ void BikeControl::OnPhysicsStep() {
         }
         if (rear) {
             const float grip = s.stiffness / std::max(slip, kMinSlip);
-            pw.forwardFriction.stiffness = grip;
-            pw.sidewaysFriction.stiffness = grip;
+            const WheelSettings& now = pw.settings();
+            if (now.forwardFriction.stiffness != grip || now.sidewaysFriction.stiffness != grip) {
+                WheelSettings& edit = pw.EditSettings();
+                edit.forwardFriction.stiffness = grip;
+                edit.sidewaysFriction.stiffness = grip;
+            }
         }
         Boost(dt);
 
@@ -582,6 +586,11 @@ void BikeControl::OnPhysicsStep() {
         audioSource->pitch = std::clamp(pitch, 1.0f, 10.0f);
         audioSource->volume = MoveTowards(audioSource->volume, std::fabs(accel) + 0.5f, 0.01f);
     }
+}
+
+void BikeControl::SetAngularDrag(float drag) {
+    if (myRigidbody && myRigidbody->settings().angularDrag != drag)
+        myRigidbody->EditSettings().angularDrag = drag;
 }
 
 void BikeControl::OnCollision(Collision&) {

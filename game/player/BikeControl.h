@@ -186,6 +186,7 @@ class BikeControl : public apex::Component {
     void Boost(float dt);
     void GroundContact(size_t index, WheelComponent& w, float dt);
     float Ratio() const;
+    void SetAngularDrag(float drag);
     bool woken_ = false;
     apex::Vec3 appliedCentre_{0};
     bool centreApplied_ = false;

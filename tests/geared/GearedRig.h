@@ -78,11 +78,11 @@ struct GearedRig : bike_test::Rig {
         o.transform().SetRotation(glm::angleAxis(s.heading * kDeg2Rad, Vec3(0, 1, 0)));
         b.object = &o;
         auto& box = o.AddComponent<BoxCollider>();
-        box.size = {0.4f, 0.5f, 1.4f};
-        box.center = {0, 0.45f, 0};
+        box.EditSettings().size = {0.4f, 0.5f, 1.4f};
+        box.EditSettings().center = {0, 0.45f, 0};
         b.body = &o.AddComponent<RigidBody>();
-        b.body->mass = 220;
-        b.body->drag = 0.05f;
+        b.body->EditSettings().mass = 220;
+        b.body->EditSettings().drag = 0.05f;
         o.AddComponent<AudioSource>().playOnAwake = false;
 
         auto child = [&](const char* n, GameObject& parent, const Vec3& p) -> Transform& {
