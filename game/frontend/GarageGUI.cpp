@@ -6,7 +6,10 @@
 #include "game/common/MainCamera.h"
 #include "game/common/Messages.h"
 #include "game/frontend/MenuSupport.h"
+#include "platform/core/ClassWide.h"
 #include "platform/store/SavedStore.h"
+
+static apex::ClassWide<int> regMyCredits{"GarageGUI.myCredits", GarageGUI::myCredits};
 
 void GarageGUI::Fields(apex::FieldVisitor& f) {
     f("native_width", native_width);

@@ -9,9 +9,13 @@
 #include "game/race/myPosition.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassWide.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/ScreenPicture.h"
+
+static apex::ClassWide<float> regMySpeed{"MotoBike_01.mySpeed", MotoBike_01::mySpeed};
+static apex::ClassWide<std::string> regControls{"MotoBike_01.Controls", MotoBike_01::Controls};
 
 using namespace apex;
 

@@ -10,7 +10,16 @@
 #include "game/race/backTrigger.h"
 #include "game/race/checkpoints.h"
 #include "game/race/myPosition.h"
+#include "platform/core/ClassWide.h"
 #include "platform/scene/Registry.h"
+
+// Class-wide values of the components that have no .cpp of their own.
+static apex::ClassWide<int> regCurrentCheckpoint{"CarCheckpoint.currentCheckpoint",
+                                                 CarCheckpoint::currentCheckpoint};
+static apex::ClassWide<int> regCurrentLap{"CarCheckpoint.currentLap", CarCheckpoint::currentLap};
+static apex::ClassWide<apex::Vec3> regStartPos{"CarCheckpoint.startPos", CarCheckpoint::startPos};
+static apex::ClassWide<int> regBikeIndex{"BikeIndex.myIndex", BikeIndex::myIndex};
+static apex::ClassWide<int> regPlayerIndex{"PlayerIndex.myIndex", PlayerIndex::myIndex};
 
 void RegisterRace(apex::ComponentRegistry& r) {
     r.Add<myPosition>();

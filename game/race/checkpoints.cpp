@@ -2,12 +2,21 @@
 
 #include "game/common/Messages.h"
 #include "game/race/CarCheckpoint.h"
+#include "platform/core/ClassWide.h"
 #include "platform/physics/Collider.h"
+
+static apex::ClassWide<apex::Transform*> regPlayerTransform{"checkpoints.playerTransform",
+                                                            checkpoints::playerTransform};
 
 void checkpoints::OnStart() {
     // Every scene's checkpoints set it afresh, so it never outlives the player it names.
     apex::GameObject* player = engine().Find("MotoPlayer");
     playerTransform = player ? &player->transform() : nullptr;
+}
+
+void checkpoints::OnDestroy() {
+    // The scene goes, and the player with it: no stale pointer waits for the next race.
+    playerTransform = nullptr;
 }
 
 void checkpoints::OnTriggerEnter(apex::Collider& other) {

@@ -12,4 +12,5 @@ class checkpoints : public apex::Component {
 
   protected:
     void OnStart() override;
+    void OnDestroy() override;
 };

@@ -8,9 +8,15 @@
 #include "game/common/RaceClock.h"
 #include "game/player/MotoBike_01.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassWide.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
+
+// Kept for the whole run: they carry a race's state to the next scene.
+static apex::ClassWide<bool> regIsDone{"myPosition.isDone", myPosition::isDone};
+static apex::ClassWide<std::vector<int>> regMyXp{"myPosition.myXp", myPosition::myXp};
+static apex::ClassWide<std::vector<int>> regMyMoney{"myPosition.myMoney", myPosition::myMoney};
 
 using namespace apex;
 

@@ -11,9 +11,12 @@
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassWide.h"
 #include "platform/core/StateHash.h"
 #include "platform/fx/Light.h"
 #include "platform/gui/Gui.h"
@@ -166,6 +169,9 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {
+    // A run starts from the class-wide values the program started with, also when one
+    // process runs several (tests).
+    ResetClassWideValues();
     engine_.Provide<InputState>(&input_);
     // Physics first: a frame's steps run before anything else reads the bodies.
     physics_ = PhysicsWorld::Install(engine_);
@@ -306,6 +312,35 @@ void App::OpenWindow() {
 }
 
 namespace {
+
+// Fields as JSON values by name; a list's items go into one array.
+class JsonFields : public FieldReader {
+  public:
+    nlohmann::json out = nlohmann::json::object();
+
+    void Bool(const char* n, bool& v) override { Put(n, v); }
+    void Int(const char* n, int& v) override { Put(n, v); }
+    void Float(const char* n, float& v) override { Put(n, v); }
+    void Text(const char* n, std::string& v) override { Put(n, v); }
+    void Vector(const char* n, float* v, int k) override {
+        Put(n, nlohmann::json(std::vector<float>(v, v + k)));
+    }
+    void Reference(const char* n, const std::string& path) override { Put(n, path); }
+    void BeginList(const char* n, size_t) override {
+        list_ = n;
+        out[list_] = nlohmann::json::array();
+    }
+
+  private:
+    void Put(const char* n, nlohmann::json v) {
+        if (!list_.empty() && std::string_view(n).starts_with(list_ + "["))
+            out[list_].push_back(std::move(v));
+        else
+            list_.clear(), out[n] = std::move(v);
+    }
+    std::string list_;
+};
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -369,6 +404,9 @@ nlohmann::json App::Report() const {
             std::visit([&](const auto& v) { store[entry.key] = v; }, entry.value);
     r["store"] = store;
     r["screens"] = screens_->Report();
+    JsonFields classWide;
+    VisitClassWideValues(classWide);
+    r["class_wide"] = classWide.out;
     std::ostringstream h;
     h << std::hex << std::setw(16) << std::setfill('0') << StateHash(e);
     r["state_hash"] = h.str();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/ClassWide.h"
 #include "platform/core/Engine.h"
 
 namespace apex {
@@ -65,6 +66,7 @@ uint64_t StateHash(Engine& engine) {
             c->Fields(hs);
         }
     }
+    VisitClassWideValues(hs);
     return hs.h;
 }
 

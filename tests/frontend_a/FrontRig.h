@@ -13,6 +13,7 @@
 #include "game/frontend/CreditManager.h"
 #include "game/frontend/PlayServices.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassWide.h"
 #include "platform/core/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -57,6 +58,7 @@ struct Rig {
     apex::GameObject* camera = nullptr;
 
     Rig() {
+        apex::ResetClassWideValues();  // they outlive scenes, and so tests
         input.SetScreenSize(1280, 800);
         engine.Provide<apex::InputState>(&input);
         engine.Provide<apex::SavedStore>(store.get());

@@ -231,14 +231,12 @@ TEST(BikeLocked, WithoutPlayServicesOrCreditManagerAPurchaseStillGoesThrough) {
 }
 
 TEST(BikeLocked, SelectingAnUnlockedBikeHandsOnItsIndexAndGoesToTheMenu) {
-    BikeIndex::myIndex = 0;
     Garage g({{"CBR_Red"}, {"CBR_Blue", 10}}, Garage::Options().Stored("CBR_Blue", "Unlocked"));
     g.Forward();
     g.Buy();  // the same place: now the select button
     EXPECT_EQ(BikeIndex::myIndex, 1);
     EXPECT_EQ(g.rig.Loaded(), std::vector<std::string>{"Menu"});
     EXPECT_EQ(g.rig.Cues("Click"), 2);
-    BikeIndex::myIndex = 0;
 }
 
 TEST(BikeLocked, ASelectButtonOfALockedBikeDoesNothingAtAll) {

@@ -170,7 +170,6 @@ TEST(SplashScene, TheTapThatLeavesTheSplashDoesNotPressTheMenuButtonUnderIt) {
 }
 
 TEST(MenuScene, TheButtonsReachTheServicesTheSteeringAndTheGarage) {
-    MotoBike_01::Controls.clear();
     auto menu = [](const char* field) { return SceneRect("Menu", "MenuGUI", field); };
     SceneRun run("Menu", Script()
                              .Tap(0.5, menu("LeadsR"))
@@ -186,7 +185,6 @@ TEST(MenuScene, TheButtonsReachTheServicesTheSteeringAndTheGarage) {
     run.Until(4);
     EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"Menu", "Garage"}));
     EXPECT_CLEAN(run);
-    MotoBike_01::Controls.clear();
 }
 
 TEST(MenuScene, TheRiderButtonOpensTheRiderShop) {
@@ -198,7 +196,6 @@ TEST(MenuScene, TheRiderButtonOpensTheRiderShop) {
 }
 
 TEST(GarageScene, AFirstVisitShowsTheFreeBikeThenBuysAndSelectsTheNext) {
-    BikeIndex::myIndex = 0;
     auto frame = [](const char* field) { return SceneRect("Garage", "GarageGUI", field); };
     const Rect select = SceneRect("Garage", "CBR_Blue", "SelectR");
     SceneRun run("Garage", Script().Tap(0.5, frame("R_ArrowR")).Tap(1.0, select).Tap(1.5, select),
@@ -217,7 +214,6 @@ TEST(GarageScene, AFirstVisitShowsTheFreeBikeThenBuysAndSelectsTheNext) {
     EXPECT_EQ(BikeIndex::myIndex, 1);
     EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"Garage", "Menu"}));
     EXPECT_CLEAN(run);
-    BikeIndex::myIndex = 0;
 }
 
 TEST(TrackSelectionScene, TheArrowsShowTheLockedTracksAndTheFreeOneStartsItsRace) {
@@ -255,7 +251,6 @@ TEST(TrackSelectionScene, BackGoesToTheMenu) {
 }
 
 TEST(FrontEnd, AQuickRaceIsThreeTapsFromTheSplash) {
-    myPosition::myXp.clear();
     SceneRun run("", Script()
                          .Tap(0.5, {600, 380, 80, 40})
                          .Tap(1.5, SceneRect("Menu", "MenuGUI", "QuickR"))

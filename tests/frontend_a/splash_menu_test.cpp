@@ -89,7 +89,6 @@ struct MenuScene {
     MenuGUI* menu = nullptr;
 
     explicit MenuScene(bool withServices = true) {
-        MotoBike_01::Controls.clear();  // class-wide: a new run starts on touch
         if (withServices) services = &rig.Services();
         menu = &rig.engine.CreateObject("MenuGUI").AddComponent<MenuGUI>();
         MenuGUI& m = *menu;
@@ -252,7 +251,6 @@ TEST(MenuGUI, TheControlsPageSetsTheSteeringForTheRacesOfThisRun) {
         EXPECT_TRUE(s.rig.Loaded().empty());
         EXPECT_FALSE(s.rig.store->HasKey("Controls")) << "the menu's choice is not saved";
     }
-    MotoBike_01::Controls.clear();
 }
 
 TEST(MenuGUI, OnePressWorksOnlyTheButtonItLandedOnWhenAPageOpensUnderIt) {

@@ -53,8 +53,6 @@ struct Tracks {
         rig.store->SetInt("XP", o.xp);
         for (const auto& [key, text] : o.stored) rig.store->SetString(key, text);
         if (o.services) services = &rig.Services();
-        myPosition::myXp.clear();
-        myPosition::myMoney.clear();
     }
 
     TrackGUI& Panel(const TrackDef& t, bool sceneLocked = true) {

@@ -13,6 +13,7 @@
 #include "game/Register.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassWide.h"
 #include "platform/core/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -109,6 +110,7 @@ struct Rig {
     std::unique_ptr<apex::AudioSystem> audio;
 
     Rig() {
+        apex::ResetClassWideValues();  // they outlive scenes, and so tests
         input.SetScreenSize(1280, 800);
         engine.Provide<apex::InputState>(&input);
         engine.Provide<apex::SavedStore>(&store);

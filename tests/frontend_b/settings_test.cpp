@@ -134,7 +134,6 @@ TEST(MusicSetting, WithoutAMusicPlayerTheSettingIsStillSavedAndNoReceiverIsMisse
 
 TEST(SteeringSetting, TheTogglesSaveTheChoiceAsAGroupButRacesKeepTheMenusChoice) {
     Rig rig;
-    MotoBike_01::Controls = "";
     Control tilt(rig, "Tilt"), touch(rig, "Touch");
     for (Control* c : {&tilt, &touch}) {
         c->script->isControls = true;

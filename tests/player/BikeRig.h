@@ -11,6 +11,7 @@
 #include "game/race/myPosition.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassWide.h"
 #include "platform/core/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -108,10 +109,7 @@ struct Rig {
     apex::Animation* riderAnim = nullptr;
 
     Rig() {
-        // Class-wide values outlive scenes, and so tests.
-        myPosition::isDone = false;
-        MotoBike_01::Controls = "";
-        MotoBike_01::mySpeed = 0;
+        apex::ResetClassWideValues();  // they outlive scenes, and so tests
 
         input.SetScreenSize(1280, 800);
         engine.Provide<apex::InputState>(&input);

@@ -18,6 +18,7 @@
 #include "game/race/CarCheckpoint.h"
 #include "game/race/myPosition.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ClassWide.h"
 #include "platform/core/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -82,6 +83,7 @@ struct Rig {
     std::unique_ptr<apex::AudioSystem> audio;
 
     Rig() {
+        apex::ResetClassWideValues();  // they outlive scenes, and so tests
         input.SetScreenSize(1280, 800);
         engine.Provide<apex::InputState>(&input);
         engine.Provide<apex::SavedStore>(&store);
@@ -174,10 +176,6 @@ struct RaceScene {
     apex::AudioClip* click = nullptr;
 
     explicit RaceScene(Rig& r, Options o = {}) : rig(r) {
-        // Class-wide values outlive scenes, and so tests.
-        myPosition::myXp = {};
-        myPosition::myMoney = {};
-        MotoBike_01::mySpeed = 0;
         for (int i = 0; i < 7; ++i) skin.customStyles.push_back(Style("S" + std::to_string(i)));
         auto clip = std::make_unique<apex::AudioClip>("click", 8000, std::vector<int16_t>(800, 0));
         click = clip.get();

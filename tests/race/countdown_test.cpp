@@ -21,7 +21,6 @@ struct StartLine {
     CountDown* count = nullptr;
 
     StartLine(Rig& r, int countMax, bool enemies = true) : rig(r) {
-        myPosition::isDone = false;
         skin.customStyles = {&big};
         riders.push_back(&rig.engine.CreateObject("MotoPlayer").AddComponent<HeldBike>());
         if (enemies)

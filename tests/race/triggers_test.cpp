@@ -116,6 +116,15 @@ TEST(Checkpoints, OthersAndAMissingPlayerAreIgnored) {
     EXPECT_EQ(lonely.rig.engine.log().MissingReceivers(), 0);
 }
 
+TEST(Checkpoints, ForgetThePlayerWhenTheSceneGoes) {
+    // A class-wide pointer into a freed scene would be read by the next state hash.
+    {
+        Track t(2);
+        EXPECT_EQ(checkpoints::playerTransform, &t.player->transform());
+    }
+    EXPECT_EQ(checkpoints::playerTransform, nullptr);
+}
+
 TEST(Checkpoints, ARiderDrivingThroughTheVolumesCountsALap) {
     Rig rig;
     std::unique_ptr<PhysicsWorld> world = PhysicsWorld::Install(rig.engine);

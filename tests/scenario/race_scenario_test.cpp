@@ -53,8 +53,6 @@ class Race {
             o.input = base_.string() + ".jsonl";
             std::ofstream(o.input) << script;
         }
-        myPosition::myXp.clear();  // a race opened straight from the command line
-        myPosition::myMoney.clear();
         app_ = std::make_unique<App>(o);
         RegisterGameComponents(app_->components());
         if (bot) {
