@@ -1,6 +1,7 @@
 #include "game/Register.h"
 #include "game/frontend/AdManager.h"
 #include "game/frontend/AdMobManager.h"
+#include "game/frontend/BackToMenu.h"
 #include "game/frontend/BikeLocked.h"
 #include "game/frontend/BikeManager.h"
 #include "game/frontend/CBRManager.h"
@@ -38,6 +39,7 @@
 
 void RegisterFrontend(apex::ComponentRegistry& r) {
     r.Add<DontDestry>();
+    r.Add<BackToMenu>();
     r.Add<Rotate>();
     r.Add<StayAwake>();
     r.Add<PlayFX>();

@@ -3,7 +3,12 @@
 #include "game/player/Animate.h"
 #include "game/player/BikeControl.h"
 #include "game/player/ChaseCamera.h"
+#include "game/player/GUIManagerJS.h"
+#include "game/player/InputManagerJS.h"
 #include "game/player/MotoBike_01.h"
+#include "game/player/MotorBike_CameraMobile.h"
+#include "game/player/MotorBike_CameraStandalone.h"
+#include "game/player/MotorBike_Engine.h"
 #include "platform/scene/Registry.h"
 
 void RegisterPlayer(apex::ComponentRegistry& r) {
@@ -12,4 +17,9 @@ void RegisterPlayer(apex::ComponentRegistry& r) {
     r.Add<Animate>();
     r.Add<AnimSpeed>();
     r.Add<BikeControl>();
+    r.Add<MotorBike_Engine>();
+    r.Add<InputManagerJS>();
+    r.Add<GUIManagerJS>();
+    r.Add<MotorBike_CameraMobile>();
+    r.Add<MotorBike_CameraStandalone>();
 }

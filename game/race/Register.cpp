@@ -6,6 +6,8 @@
 #include "game/race/EnemyLapGet.h"
 #include "game/race/FrontTrigger.h"
 #include "game/race/PlayerIndex.h"
+#include "game/race/PositionManager.h"
+#include "game/race/RankManager.h"
 #include "game/race/TriggerSpeed.h"
 #include "game/race/backTrigger.h"
 #include "game/race/checkpoints.h"
@@ -33,4 +35,6 @@ void RegisterRace(apex::ComponentRegistry& r) {
     r.Add<TriggerSpeed>();
     r.Add<BikeIndex>();
     r.Add<PlayerIndex>();
+    r.Add<PositionManager>();
+    r.Add<RankManager>();
 }

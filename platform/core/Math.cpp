@@ -1,5 +1,6 @@
 #include "platform/core/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace apex {
@@ -16,6 +17,34 @@ float WrapDegrees(float a) {
     if (r < 0) r += 360.0f;
     if (r >= 360.0f) r = 0.0f;  // fmod of a tiny negative rounds up to 360
     return r;
+}
+
+float DeltaAngle(float from, float to) {
+    float d = WrapDegrees(to - from);
+    if (d > 180.0f) d -= 360.0f;
+    return d;
+}
+
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * std::clamp(t, 0.0f, 1.0f);
+}
+
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+    target = current + DeltaAngle(current, target);
+    // The usual closed-form critically damped spring (a Padé approximation of exp).
+    const float omega = 2.0f / std::max(smoothTime, 1e-4f);
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    // Never past the target.
+    if ((target - current > 0) == (out > target)) {
+        out = target;
+        velocity = dt > 0 ? (out - target) / dt : 0;
+    }
+    return out;
 }
 
 Vec3 QuatToEuler(const Quat& qIn) {

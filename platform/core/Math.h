@@ -31,6 +31,13 @@ Quat EulerToQuat(const Vec3& degrees);
 Vec3 QuatToEuler(const Quat& q);
 // Maps any angle into [0, 360).
 float WrapDegrees(float a);
+// The shortest signed turn from `from` to `to`, in (-180, 180].
+float DeltaAngle(float from, float to);
+// From `a` towards `b` the shorter way round by the fraction t (clamped to 0..1).
+float LerpAngle(float a, float b, float t);
+// A critically damped approach of `current` to `target` over about `smoothTime` seconds, the
+// shorter way round; `velocity` (degrees/s) carries between calls.
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
 // Rotation that turns +z to `forward` with +y as close to `up` as it can.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "platform/core/Engine.h"
 
 namespace apex {
@@ -17,6 +19,19 @@ class Camera : public Component {
         f("nearClip", nearClip);
         f("farClip", farClip);
         f("background", background);
+    }
+
+    // The ray from the camera through a screen point (pixels, origin bottom-left) of a screen
+    // `width` x `height`: its origin at the camera, its direction a unit vector.
+    struct Ray {
+        Vec3 origin{0};
+        Vec3 direction{0, 0, 1};
+    };
+    Ray ScreenPointToRay(const Vec2& point, int width, int height) const {
+        const float w = float(width > 0 ? width : 1), h = float(height > 0 ? height : 1);
+        const float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+        const Vec3 local((2 * point.x / w - 1) * t * (w / h), (2 * point.y / h - 1) * t, 1);
+        return {transform().position(), glm::normalize(transform().rotation() * local)};
     }
 
     // The camera on the first active object tagged "MainCamera"; nullptr when there is none.
