@@ -41,7 +41,8 @@ void MotorBike_CameraStandalone::OnStart() {
     const Vec3 e = transform().eulerAngles();
     x = e.y;
     y = e.x;
-    if (auto* body = gameObject().GetComponent<RigidBody>()) body->constraints |= Freeze::Rotation;
+    if (auto* body = gameObject().GetComponent<RigidBody>())
+        body->EditSettings().constraints |= Freeze::Rotation;
 }
 
 bool MotorBike_CameraStandalone::Blocked(const Vec3& aim, const Vec3& at) const {

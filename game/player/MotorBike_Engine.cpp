@@ -153,7 +153,7 @@ void MotorBike_Engine::OnFrame() {
     const float v = glm::length(body->velocity());                   // 3
     SpeedFloat = kSpeedReading * v;
     Speed = int(std::floor(SpeedFloat));
-    body->drag = v / 250;                                                          // 4
+    body->EditSettings().drag = v / 250;                                           // 4
     if (StuntString != "GetUp") EngineRPM = TruncToInt(FrontWheel->rpm() * 0.5f);  // 5
     if (EngineRPM % 2 == 0) RegisterMaxEngineRPM = float(EngineRPM);               // 6
     if (Speed <= kSteerSpeedMax) SteerAngle = WheelSteerAngle - 0.7f * v;          // 7
@@ -319,11 +319,12 @@ void MotorBike_Engine::PlaceWheel(const PhysicsWheel& wheel, GameObject* mesh, f
     if (!mesh) return;
     // The bike's own colliders are not ground.
     const LayerMask mask = kAllLayers & ~LayerBit(gameObject().layer());
+    const WheelSettings& ws = wheel.settings();
     std::optional<RaycastHit> hit;
     if (const PhysicsWorld* world = engine().Get<PhysicsWorld>())
-        hit = world->Raycast(origin, -up, wheel.suspensionDistance + wheel.radius, mask);
-    mesh->transform().SetPosition(hit ? hit->point + up * wheel.radius
-                                      : origin - up * wheel.suspensionDistance);
+        hit = world->Raycast(origin, -up, ws.suspensionDistance + ws.radius, mask);
+    mesh->transform().SetPosition(hit ? hit->point + up * ws.radius
+                                      : origin - up * ws.suspensionDistance);
 }
 
 void MotorBike_Engine::EngineSound() {

@@ -37,21 +37,22 @@ struct FreeRideScene {
         bike->SetLayer(8);
         bike->transform().SetPosition({0, ground ? 0.45f : 50.0f, 0});
         auto& box = bike->AddComponent<BoxCollider>();
-        box.size = {1.6f, 0.5f, 0.4f};
-        box.center = {0, 0.35f, 0};
+        box.EditSettings().size = {1.6f, 0.5f, 0.4f};
+        box.EditSettings().center = {0, 0.35f, 0};
         body = &bike->AddComponent<RigidBody>();
-        body->mass = 150;
-        body->angularDrag = 3;
+        body->EditSettings().mass = 150;
+        body->EditSettings().angularDrag = 3;
         auto wheel = [&](const char* n, float x) {
             GameObject& w = rig.engine.CreateObject(n, bike);
             w.transform().SetLocalPosition({x, 0, 0});
             w.transform().SetLocalEulerAngles({0, 90, 0});  // rolling along the bike's +x
             auto& pw = w.AddComponent<PhysicsWheel>();
-            pw.radius = 0.3f;
-            pw.suspensionDistance = 0.2f;
-            pw.mass = 10;
-            pw.spring = 25000;
-            pw.damper = 2500;
+            WheelSettings& ws = pw.EditSettings();
+            ws.radius = 0.3f;
+            ws.suspensionDistance = 0.2f;
+            ws.mass = 10;
+            ws.spring = 25000;
+            ws.damper = 2500;
             return &pw;
         };
         front = wheel("FrontWheel", 0.7f);

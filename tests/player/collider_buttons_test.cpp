@@ -34,7 +34,7 @@ struct ButtonScene {
         auto button = [&](const char* name, Vec3 at) {
             GameObject& o = rig.engine.CreateObject(name);
             o.transform().SetPosition(at);
-            o.AddComponent<BoxCollider>().size = {1, 1, 1};
+            o.AddComponent<BoxCollider>().EditSettings().size = {1, 1, 1};
             return &o.transform();
         };
         a = button("A", {0, 0, 10});

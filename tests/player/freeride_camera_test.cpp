@@ -25,7 +25,7 @@ struct CameraScene {
         rig.Weightless();
         bike = &rig.engine.CreateObject("Bike");
         bike->SetLayer(MotorBike_CameraStandalone::kIgnoredLayer);
-        bike->AddComponent<BoxCollider>().size = {1, 1, 2};  // in the ignored layer
+        bike->AddComponent<BoxCollider>().EditSettings().size = {1, 1, 2};  // in the ignored layer
         GameObject& c = rig.engine.CreateObject("Orbit");
         cam = &c.AddComponent<MotorBike_CameraStandalone>();
         cam->target = &bike->transform();
@@ -106,7 +106,7 @@ TEST(OrbitCamera, PullsInBehindAnObstacleAndBackOutOnceClear) {
     // A wall between the bike and the camera (which looks along +z from behind the bike).
     GameObject& wall = s.rig.engine.CreateObject("Wall");
     wall.transform().SetPosition({0, 2, -4});
-    wall.AddComponent<BoxCollider>().size = {20, 20, 0.5f};
+    wall.AddComponent<BoxCollider>().EditSettings().size = {20, 20, 0.5f};
     float last = 0;
     for (int i = 0; i < 5; ++i) {
         s.rig.Frame();

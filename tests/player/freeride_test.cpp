@@ -26,7 +26,7 @@ TEST(FreeRideLimits, ForwardLimiterBrakesTheBackWheelAndShowsTwoBelow) {
         s.rig.Frame();
         EXPECT_EQ(s.moto->Speed, c.shown);
         EXPECT_EQ(s.back->brakeTorque, c.backBrake);
-        EXPECT_NEAR(s.body->drag, c.reading / 3.2f / 250, 1e-3f);
+        EXPECT_NEAR(s.body->settings().drag, c.reading / 3.2f / 250, 1e-3f);
     }
 }
 
