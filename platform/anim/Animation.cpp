@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/anim/Animator.h"
+#include "platform/anim/PoseBlend.h"
 #include "platform/core/JsonRead.h"
 #include "platform/scene/Registry.h"
 
@@ -19,35 +21,6 @@ using json = nlohmann::json;
 // Frames of 1/60 s add up a hair short of a clip's length or a fade's end; these absorb that.
 constexpr float kEndSlack = 1e-4f;
 constexpr float kWeightSlack = 1e-4f;
-
-// glm's slerp takes the short way round, so a blend never spins a part the long way.
-Quat ShortSlerp(const Quat& a, const Quat& b, float t) {
-    return glm::normalize(glm::slerp(a, b, t));
-}
-
-struct Key {
-    int i0, i1;
-    float u;
-};
-
-Key KeyAt(const std::vector<float>& times, float t) {
-    const int n = int(times.size());
-    if (n == 1 || t <= times[0]) return {0, 0, 0};
-    if (t >= times[n - 1]) return {n - 1, n - 1, 0};
-    const int i1 = int(std::upper_bound(times.begin(), times.end(), t) - times.begin());
-    const int i0 = i1 - 1;
-    const float span = times[i1] - times[i0];
-    return {i0, i1, span > 0 ? (t - times[i0]) / span : 0};
-}
-
-// One part's pose from every clip that moves it this frame, before it is written.
-struct Blend {
-    Transform* target;
-    Vec3 position{0, 0, 0};
-    float positionWeight = 0;
-    Quat rotation{1, 0, 0, 0};
-    float rotationWeight = 0;
-};
 
 [[noreturn]] void Fault(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error(file.string() + ": " + what);
@@ -134,10 +107,15 @@ void RegisterAnimAssets(AssetRegistry& assets) {
     assets.AddLoader(".clip.json", [](const std::string& name, const std::filesystem::path& file) {
         return LoadAnimationClip(name, file);
     });
+    assets.AddLoader(".controller.json",
+                     [](const std::string& name, const std::filesystem::path& file) {
+                         return LoadAnimatorController(name, file);
+                     });
 }
 
 void RegisterAnimComponents(ComponentRegistry& components) {
     components.Add<Animation>();
+    components.Add<Animator>();
 }
 
 // --- the player ---
@@ -322,54 +300,10 @@ void Animation::Sample() {
 }
 
 void Animation::Apply() {
-    std::vector<Blend> blends;
-    auto blendOf = [&](Transform* t) -> Blend& {
-        for (Blend& b : blends)
-            if (b.target == t) return b;
-        blends.push_back({t});
-        return blends.back();
-    };
-    for (auto& [n, s] : states_) {
-        if (!s.enabled || s.weight <= 0) continue;
-        const float t = std::clamp(s.time, 0.0f, s.length());
-        for (const AnimationClip::Track& track : s.clip->tracks) {
-            Transform* target = track.path.empty() ? &transform() : transform().Find(track.path);
-            if (!target) {
-                if (warned_.insert(track.path).second)
-                    log().Warning("Animation on \"" + gameObject().name() + "\": clip \"" + n +
-                                  "\" moves \"" + track.path + "\", which is not there");
-                continue;
-            }
-            if (track.position.empty() && track.rotation.empty()) continue;
-            const Key k = KeyAt(track.times, t);
-            Blend& b = blendOf(target);
-            if (!track.position.empty()) {
-                const Vec3 p = glm::mix(track.position[k.i0], track.position[k.i1], k.u);
-                b.position += s.weight * p;
-                b.positionWeight += s.weight;
-            }
-            if (!track.rotation.empty()) {
-                const Quat q = ShortSlerp(EulerToQuat(track.rotation[k.i0]),
-                                          EulerToQuat(track.rotation[k.i1]), k.u);
-                const float before = b.rotationWeight;
-                b.rotationWeight += s.weight;
-                b.rotation =
-                    before == 0 ? q : ShortSlerp(b.rotation, q, s.weight / b.rotationWeight);
-            }
-        }
-    }
-    // Weights short of 1 keep that share of the pose the part already has.
-    for (const Blend& b : blends) {
-        Transform& t = *b.target;
-        if (b.positionWeight > 0) {
-            const float w = b.positionWeight;
-            t.SetLocalPosition(w >= 1 ? b.position / w : t.localPosition() * (1 - w) + b.position);
-        }
-        if (b.rotationWeight > 0) {
-            const float w = b.rotationWeight;
-            t.SetLocalRotation(w >= 1 ? b.rotation : ShortSlerp(t.localRotation(), b.rotation, w));
-        }
-    }
+    std::vector<ClipSample> samples;
+    for (auto& [n, s] : states_)
+        if (s.enabled && s.weight > 0) samples.push_back({s.clip, s.time, s.weight});
+    BlendPose(*this, samples, warned_);
 }
 
 }  // namespace apex
