@@ -22,6 +22,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -185,6 +186,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
     scenes_ = std::make_unique<SceneManager>(engine_, components_, assets_, options_.content);
 
     components_.Add<RigidBody>();
+    components_.Add<HingeJoint>();
+    components_.Add<ConeTwistJoint>();
     components_.Add<BoxCollider>();
     components_.Add<SphereCollider>();
     components_.Add<CapsuleCollider>();

@@ -108,6 +108,8 @@ WorldImpl::~WorldImpl() {
         if (b->comp) b->comp->world_ = nullptr, b->comp->state_ = nullptr;
     for (auto& w : wheels)
         if (w->comp) w->comp->world_ = nullptr, w->comp->state_ = nullptr;
+    for (auto& j : joints)
+        if (j->comp) j->comp->world_ = nullptr, j->comp->state_ = nullptr;
 }
 
 void WorldImpl::Build() {
@@ -136,6 +138,7 @@ void WorldImpl::Build() {
 
 void WorldImpl::Teardown() {
     if (!world) return;
+    for (auto& j : joints) DropJoint(*j);
     for (auto& c : colliders) RemoveLone(*c);
     for (auto& b : bodies) {
         RemoveFromWorld(*b);
@@ -172,6 +175,7 @@ void WorldImpl::Adopt() {
             if (auto* b = dynamic_cast<RigidBody*>(c); b && !b->world_) Attach(*b);
             if (auto* k = dynamic_cast<Collider*>(c); k && !k->world_) Attach(*k);
             if (auto* w = dynamic_cast<PhysicsWheel*>(c); w && !w->world_) Attach(*w);
+            if (auto* j = dynamic_cast<Joint*>(c); j && !j->world_) Attach(*j);
         }
 }
 

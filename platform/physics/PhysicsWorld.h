@@ -80,6 +80,7 @@ class PhysicsWorld : public Subsystem {
     friend class Collider;
     friend class RigidBody;
     friend class PhysicsWheel;
+    friend class Joint;
     Engine& engine_;
     std::unique_ptr<physics_detail::WorldImpl> impl_;
 };

@@ -215,7 +215,25 @@ void WorldImpl::PlaceTriggers(BodyState& b) {
     }
 }
 
+namespace {
+int Depth(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+}  // namespace
+
+void WorldImpl::WriteInDepthOrder() {
+    // A body below another body (a ragdoll's forearm under its upper arm) is written after it,
+    // so the parent's move does not shift the child's object off the pose just written.
+    std::stable_sort(writes.begin(), writes.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [depth, b] : writes) WriteTransform(*b, b->currPose);
+    writes.clear();
+}
+
 void WorldImpl::AfterStep(float dt) {
+    writes.clear();
     for (auto& up : bodies) {
         BodyState& b = *up;
         if (!b.comp || !b.inWorld) continue;
@@ -223,7 +241,7 @@ void WorldImpl::AfterStep(float dt) {
         if (b.kinematic) {
             b.prevPose = b.currPose;
             b.currPose = ObjectPose(b);
-            if (b.writeBack) WriteTransform(b, b.currPose);
+            if (b.writeBack) writes.push_back({Depth(b.comp->transform()), &b});
             b.writeBack = false;
             continue;
         }
@@ -238,8 +256,9 @@ void WorldImpl::AfterStep(float dt) {
             rb.setAngularVelocity(rb.getAngularVelocity() / (1 + k.angularDrag * dt));
         b.prevPose = b.currPose;
         b.currPose = ObjectPose(b);
-        WriteTransform(b, b.currPose);
+        writes.push_back({Depth(b.comp->transform()), &b});
     }
+    WriteInDepthOrder();
     ++steps;
     ReportContacts();
 }

@@ -212,6 +212,7 @@ void WorldImpl::Flush() {
         for (ColliderState* c : b->solids) c->needsHome = true;
         for (ColliderState* c : b->triggers) c->needsHome = true;
         for (WheelState* w : b->wheels) w->needsHome = true;
+        DropJointsOf(*b);
         RemoveFromWorld(*b);
     }
     if (rehomeAll) {
@@ -258,6 +259,7 @@ void WorldImpl::Flush() {
 
     for (auto& b : bodies)
         if (b->comp && b->needsRebuild) RebuildBody(*b);
+    BuildJoints();
     FreeDead();
 }
 
@@ -448,6 +450,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
         ang = b.rb->getAngularVelocity();
         oldCom = b.rb->getCenterOfMassPosition();
     }
+    DropJointsOf(b);  // made again once the body is back
     RemoveFromWorld(b);
     b.objectScale = t.lossyScale();
 
@@ -582,8 +585,19 @@ void WorldImpl::RebuildBody(BodyState& b) {
     b.needsRebuild = false;
 }
 
+void WorldImpl::BuildJoints() {
+    for (auto& j : joints) {
+        if (j->comp && j->constraint &&
+            (!j->a->comp || (j->b && !j->b->comp) ||
+             (j->comp->connectedBody && j->comp->connectedBody->state_ != j->b)))
+            DropJoint(*j);  // a body went, or the joint was pointed at another
+        if (j->comp && !j->constraint) BuildJoint(*j);
+    }
+}
+
 void WorldImpl::FreeDead() {
     if (delivering > 0) return;
+    std::erase_if(joints, [](const auto& j) { return !j->comp && !j->constraint; });
     std::erase_if(touching, [](const Pair& p) { return !p.ca->comp || !p.cb->comp; });
     std::erase_if(colliders, [](const auto& c) { return !c->comp && !c->placed; });
     std::erase_if(wheels, [](const auto& w) { return !w->comp && !w->body; });

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace apex::physics_detail {
@@ -31,6 +32,7 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) {
 struct BodyState;
 struct ColliderState;
 struct WheelState;
+struct JointState;
 
 enum class Mobility : uint8_t { Static, Kinematic, Dynamic };
 
@@ -97,6 +99,19 @@ struct WheelState {
     uint64_t id = 0;
     BodyState* body = nullptr;
     bool needsHome = true;
+};
+
+struct JointState {
+    Joint* comp = nullptr;  // null once the joint has left the world
+    uint64_t id = 0;
+    BodyState* a = nullptr;  // the bodies it holds while built
+    BodyState* b = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    // The rest pose: the joint's frame in each body object's frame (or the world for no body b).
+    btTransform inA = btTransform::getIdentity();
+    btTransform inB = btTransform::getIdentity();
+    bool framed = false;
+    bool warned = false;
 };
 
 struct BodyState {
@@ -211,6 +226,7 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<WheelState>> wheels;
+    std::vector<std::unique_ptr<JointState>> joints;
     uint64_t nextId = 1;
     bool dirty = false;           // something waits for Flush
     bool settingsEdited = false;  // a body's or collider's settings changed since the last check
@@ -250,6 +266,8 @@ struct WorldImpl {
     void Detach(RigidBody& b);
     void Attach(PhysicsWheel& w);
     void Detach(PhysicsWheel& w);
+    void Attach(Joint& j);
+    void Detach(Joint& j);
 
     // --- bringing Bullet up to date with the components ---
     void Flush();
@@ -269,6 +287,10 @@ struct WorldImpl {
     void ApplyMaterial(BodyState& b);
     void RemoveFromWorld(BodyState& b);
     void FreeDead();
+    void BuildJoint(JointState& j);
+    void DropJoint(JointState& j);
+    void DropJointsOf(const BodyState& b);
+    void BuildJoints();
     btTransform ColliderFrame(const ColliderState& c, const BodyState* body) const;
 
     // --- stepping ---
@@ -281,6 +303,8 @@ struct WorldImpl {
     void UpdateWheels(BodyState& b, float dt);
     void AfterStep(float dt);
     void WriteTransform(BodyState& b, const btTransform& objectPose);
+    std::vector<std::pair<int, BodyState*>> writes;  // after a step: depth below the root, body
+    void WriteInDepthOrder();
     void Interpolate();
     void ReportContacts();
     void Deliver(const ColliderState& self, const ColliderState& other, int kind,

@@ -1,0 +1,160 @@
+#include "platform/physics/Joint.h"
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/PhysicsInternal.h"
+
+namespace apex {
+
+Joint::~Joint() {
+    if (world_) world_->impl_->Detach(*this);
+}
+
+void Joint::OnEnable() {
+    if (auto* w = engine().Get<PhysicsWorld>()) w->impl_->Attach(*this);
+}
+
+void Joint::OnDisable() {
+    if (world_) world_->impl_->Detach(*this);
+}
+
+bool Joint::IsJoined() const {
+    if (!world_ || !state_) return false;
+    world_->impl_->Flush();
+    return state_->constraint != nullptr;
+}
+
+void Joint::CommonFields(FieldVisitor& f) {
+    f("connectedBody", connectedBody);
+    f("anchor", anchor);
+    f("axis", axis);
+}
+
+void HingeJoint::Fields(FieldVisitor& f) {
+    CommonFields(f);
+    f("minAngle", minAngle);
+    f("maxAngle", maxAngle);
+}
+
+void ConeTwistJoint::Fields(FieldVisitor& f) {
+    CommonFields(f);
+    f("swingSpan1", swingSpan1);
+    f("swingSpan2", swingSpan2);
+    f("twistSpan", twistSpan);
+}
+
+namespace physics_detail {
+
+void WorldImpl::Attach(Joint& j) {
+    auto s = std::make_unique<JointState>();
+    s->comp = &j;
+    s->id = nextId++;
+    j.state_ = s.get();
+    j.world_ = &owner;
+    joints.push_back(std::move(s));
+    dirty = true;
+}
+
+void WorldImpl::Detach(Joint& j) {
+    if (JointState* s = j.state_) {
+        DropJoint(*s);
+        s->comp = nullptr;
+    }
+    j.state_ = nullptr;
+    j.world_ = nullptr;
+    dirty = true;
+}
+
+void WorldImpl::DropJoint(JointState& j) {
+    if (j.constraint && world) world->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+}
+
+void WorldImpl::DropJointsOf(const BodyState& b) {
+    for (auto& j : joints)
+        if (j->constraint && (j->a == &b || j->b == &b)) DropJoint(*j);
+}
+
+namespace {
+
+// A frame at `origin` whose x axis (Bullet's twist axis) runs along `axis` and whose z axis
+// (Bullet's hinge axis) does too for a hinge.
+btTransform AxisFrame(const Vec3& origin, Vec3 axis, bool hinge) {
+    if (glm::length(axis) < 1e-6f) axis = Vec3(1, 0, 0);
+    axis = glm::normalize(axis);
+    const Vec3 from = hinge ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
+    const float d = glm::dot(from, axis);
+    Quat q(1, 0, 0, 0);
+    if (d < -0.9999f)
+        q = glm::angleAxis(3.14159265f, hinge ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
+    else if (d < 0.9999f)
+        q = glm::angleAxis(std::acos(d), glm::normalize(glm::cross(from, axis)));
+    return ToBt(origin, q);
+}
+
+}  // namespace
+
+void WorldImpl::BuildJoint(JointState& j) {
+    Joint& k = *j.comp;
+    BodyState* a = FindBody(k);
+    RigidBody* other = k.connectedBody;
+    BodyState* b = other && other->state_ && other->state_->comp == other ? other->state_ : nullptr;
+    if (!a || !a->rb || !a->inWorld) return;
+    if (other && (!b || !b->rb || !b->inWorld)) return;  // waits for the other body
+    if (a == b) {
+        if (!j.warned)
+            engine.log().Warning("Joint on \"" + k.gameObject().name() +
+                                 "\" joins its body to itself; left out");
+        j.warned = true;
+        return;
+    }
+    const auto* hinge = dynamic_cast<const HingeJoint*>(&k);
+    if (!j.framed) {
+        // The rest pose: the joint's frame in each body object's frame, as things stand now.
+        const Transform& bt = a->comp->transform();
+        Vec3 p;
+        Quat q;
+        if (!RelativePose(k.transform(), bt, p, q)) p = Vec3(0), q = Quat(1, 0, 0, 0);
+        const btTransform jointInA =
+            ToBt(p * bt.lossyScale(), q) *
+            AxisFrame(k.anchor * k.transform().lossyScale(), k.axis, hinge != nullptr);
+        j.inA = jointInA;
+        const btTransform aPose = ToBt(bt.position(), bt.rotation());
+        const btTransform world = aPose * jointInA;
+        if (b) {
+            const Transform& ot = b->comp->transform();
+            j.inB = ToBt(ot.position(), ot.rotation()).inverse() * world;
+        } else {
+            j.inB = world;
+        }
+        j.framed = true;
+    }
+    const btTransform fa = a->comLocalInv * j.inA;
+    const btTransform fb = b ? b->comLocalInv * j.inB : j.inB;
+    btRigidBody& ra = *a->rb;
+    if (hinge) {
+        std::unique_ptr<btHingeConstraint> c =
+            b ? std::make_unique<btHingeConstraint>(ra, *b->rb, fa, fb)
+              : std::make_unique<btHingeConstraint>(ra, fa);
+        c->setLimit(hinge->minAngle * kDeg2Rad, hinge->maxAngle * kDeg2Rad);
+        j.constraint = std::move(c);
+    } else if (const auto* cone = dynamic_cast<const ConeTwistJoint*>(&k)) {
+        std::unique_ptr<btConeTwistConstraint> c =
+            b ? std::make_unique<btConeTwistConstraint>(ra, *b->rb, fa, fb)
+              : std::make_unique<btConeTwistConstraint>(ra, fa);
+        c->setLimit(cone->swingSpan1 * kDeg2Rad, cone->swingSpan2 * kDeg2Rad,
+                    cone->twistSpan * kDeg2Rad);
+        j.constraint = std::move(c);
+    } else {
+        return;
+    }
+    world->addConstraint(j.constraint.get(), true);  // the two joined do not collide
+    j.a = a;
+    j.b = b;
+    ra.activate(true);
+    if (b) b->rb->activate(true);
+}
+
+}  // namespace physics_detail
+
+}  // namespace apex

@@ -1,0 +1,128 @@
+#include "platform/physics/Joint.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/testing/VehicleFixture.h"
+#include "tests/physics/PhysicsTestUtil.h"
+
+namespace apex {
+namespace {
+
+using testbed::Sandbox;
+
+// A 1 m rod hanging from a hinge at (0, 3, 0), turned 40 degrees out about the hinge axis (z).
+struct Pendulum {
+    Sandbox s;
+    BoxCollider& rod = s.Box("Rod", {0, 2.5f, 0}, {0.1f, 1, 0.1f}, 2);
+    HingeJoint& hinge = rod.gameObject().AddComponent<HingeJoint>();
+    Pendulum() {
+        hinge.anchor = {0, 0.5f, 0};
+        hinge.axis = {0, 0, 1};
+        hinge.minAngle = -170;
+        hinge.maxAngle = 170;
+    }
+    Vec3 top() const { return rod.transform().TransformPoint({0, 0.5f, 0}); }
+};
+
+TEST(Joints, AHingeToTheWorldHoldsItsAnchorAndTurnsOnlyAboutItsAxis) {
+    Pendulum p;
+    p.s.Steps(1);
+    ASSERT_TRUE(p.hinge.IsJoined());
+    p.rod.gameObject().GetComponent<RigidBody>()->SetAngularVelocity({0, 0, 4});
+    float lowest = 10;
+    for (int i = 0; i < 150; ++i) {
+        p.s.Steps(1);
+        EXPECT_LT(glm::length(p.top() - Vec3(0, 3, 0)), 0.01f) << "step " << i;
+        EXPECT_NEAR(p.rod.transform().position().z, 0, 0.01f) << "it swings in its plane";
+        lowest = std::min(lowest, p.rod.transform().position().y);
+    }
+    EXPECT_LT(lowest, 2.55f);
+    EXPECT_GT(std::abs(p.rod.transform().position().x), 0.0f);
+}
+
+TEST(Joints, AHingeLimitStopsTheTurn) {
+    Pendulum p;
+    p.hinge.minAngle = -30;
+    p.hinge.maxAngle = 30;
+    p.rod.gameObject().GetComponent<RigidBody>()->SetAngularVelocity({0, 0, 8});
+    float widest = 0;
+    for (int i = 0; i < 100; ++i) {
+        p.s.Steps(1);
+        const Vec3 down = glm::normalize(p.rod.transform().position() - Vec3(0, 3, 0));
+        widest = std::max(widest, std::acos(std::clamp(-down.y, -1.0f, 1.0f)) * kRad2Deg);
+    }
+    EXPECT_LT(widest, 36.0f);
+    EXPECT_GT(widest, 20.0f);
+}
+
+// A torso with an upper arm below it in the hierarchy, the arm's box overlapping the torso's,
+// held at the shoulder by a cone-twist joint; dropped on the floor.
+struct Limb {
+    Sandbox s;
+    MeshCollider& floor = s.FlatGround();
+    BoxCollider& torso = s.Box("Torso", {0, 3, 0}, {0.4f, 0.6f, 0.25f}, 30);
+    GameObject& arm = s.engine.CreateObject("UpperArm", &torso.gameObject());
+    ConeTwistJoint* joint = nullptr;
+    test::EventLog& torsoLog = torso.gameObject().AddComponent<test::EventLog>();
+    Limb() {
+        arm.transform().SetLocalPosition({0.25f, 0.1f, 0});
+        arm.transform().SetLocalEulerAngles({0, 0, 30});
+        auto& box = arm.AddComponent<BoxCollider>();
+        box.size = {0.12f, 0.4f, 0.12f};
+        box.center = {0, -0.15f, 0};  // reaches into the torso
+        arm.AddComponent<RigidBody>().mass = 3;
+        joint = &arm.AddComponent<ConeTwistJoint>();
+        joint->connectedBody = torso.gameObject().GetComponent<RigidBody>();
+        joint->anchor = {0, 0.05f, 0};
+        joint->axis = {0, -1, 0};
+        shoulder = torso.transform().InverseTransformPoint(shoulderOnArm());
+    }
+    Vec3 shoulder{0};  // in the torso's frame
+    Vec3 shoulderOnArm() const { return arm.transform().TransformPoint({0, 0.05f, 0}); }
+    Vec3 shoulderOnTorso() const { return torso.transform().TransformPoint(shoulder); }
+};
+
+TEST(Joints, JoinedBodiesFallTogetherHeldAtTheJointAndDoNotCollide) {
+    Limb l;
+    l.s.Seconds(2);
+    EXPECT_TRUE(l.joint->IsJoined());
+    EXPECT_LT(l.torso.transform().position().y, 0.6f) << "they fell";
+    EXPECT_LT(glm::length(l.shoulderOnArm() - l.shoulderOnTorso()), 0.02f);
+    for (const std::string& e : l.torsoLog.events) EXPECT_NE(e, "hit UpperArm") << "joined";
+    EXPECT_NE(std::find(l.torsoLog.events.begin(), l.torsoLog.events.end(), "hit Ground"),
+              l.torsoLog.events.end());
+}
+
+TEST(Joints, AJointOutlivesAKinematicSwitchAndKeepsItsRestPose) {
+    Limb l;
+    auto* armBody = l.arm.GetComponent<RigidBody>();
+    auto* torsoBody = l.torso.gameObject().GetComponent<RigidBody>();
+    armBody->isKinematic = torsoBody->isKinematic = true;
+    l.s.Steps(5);
+    // Seated: the animation turns the arm; the joint must not take that as its rest pose.
+    l.arm.transform().SetLocalEulerAngles({0, 0, 80});
+    l.s.Steps(2);
+    armBody->isKinematic = torsoBody->isKinematic = false;
+    l.s.Seconds(2);
+    ASSERT_TRUE(l.joint->IsJoined());
+    EXPECT_LT(glm::length(l.shoulderOnArm() - l.shoulderOnTorso()), 0.02f);
+}
+
+TEST(Joints, AKinematicBodyMadeDynamicKeepsTheVelocityItWasMovedWith) {
+    Sandbox s;
+    BoxCollider& b = s.Box("Rider", {0, 5, 0}, {0.3f, 0.3f, 0.3f}, 5);
+    auto* body = b.gameObject().GetComponent<RigidBody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    for (int i = 0; i < 10; ++i) {
+        b.transform().SetPosition({0.2f * float(i), 5, 0});  // 10 m/s along x
+        s.Steps(1);
+    }
+    body->isKinematic = false;
+    s.Steps(1);
+    EXPECT_NEAR(body->velocity().x, 10, 0.2f);
+}
+
+}  // namespace
+}  // namespace apex
