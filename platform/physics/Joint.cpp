@@ -23,23 +23,29 @@ bool Joint::IsJoined() const {
     return state_->constraint != nullptr;
 }
 
-void Joint::CommonFields(FieldVisitor& f) {
-    f("connectedBody", connectedBody);
-    f("anchor", anchor);
-    f("axis", axis);
+void Joint::CommonFields(FieldVisitor& f, JointSettings& s) {
+    Edited();
+    f("connectedBody", s.connectedBody);
+    f("anchor", s.anchor);
+    f("axis", s.axis);
+}
+
+void Joint::Edited() {
+    ++settingsRevision_;
+    if (world_) world_->impl_->dirty = true;
 }
 
 void HingeJoint::Fields(FieldVisitor& f) {
-    CommonFields(f);
-    f("minAngle", minAngle);
-    f("maxAngle", maxAngle);
+    CommonFields(f, settings_);
+    f("minAngle", settings_.minAngle);
+    f("maxAngle", settings_.maxAngle);
 }
 
 void ConeTwistJoint::Fields(FieldVisitor& f) {
-    CommonFields(f);
-    f("swingSpan1", swingSpan1);
-    f("swingSpan2", swingSpan2);
-    f("twistSpan", twistSpan);
+    CommonFields(f, settings_);
+    f("swingSpan1", settings_.swingSpan1);
+    f("swingSpan2", settings_.swingSpan2);
+    f("twistSpan", settings_.twistSpan);
 }
 
 namespace physics_detail {
@@ -94,10 +100,29 @@ btTransform AxisFrame(const Vec3& origin, Vec3 axis, bool hinge) {
 
 }  // namespace
 
+JointKey KeyOf(const Joint& k) {
+    const JointSettings& s = k.settings();
+    JointKey key;
+    key.connected = s.connectedBody;
+    key.v = {s.anchor.x, s.anchor.y, s.anchor.z, s.axis.x, s.axis.y, s.axis.z, 0, 0, 0};
+    if (const auto* h = dynamic_cast<const HingeJoint*>(&k)) {
+        key.v[6] = h->settings().minAngle;
+        key.v[7] = h->settings().maxAngle;
+    } else if (const auto* c = dynamic_cast<const ConeTwistJoint*>(&k)) {
+        key.v[6] = c->settings().swingSpan1;
+        key.v[7] = c->settings().swingSpan2;
+        key.v[8] = c->settings().twistSpan;
+    }
+    return key;
+}
+
 void WorldImpl::BuildJoint(JointState& j) {
     Joint& k = *j.comp;
+    const JointSettings& s = k.settings();
+    j.revision = k.settingsRevision();
+    j.key = KeyOf(k);
     BodyState* a = FindBody(k);
-    RigidBody* other = k.connectedBody;
+    RigidBody* other = s.connectedBody;
     BodyState* b = other && other->state_ && other->state_->comp == other ? other->state_ : nullptr;
     if (!a || !a->rb || !a->inWorld) return;
     if (other && (!b || !b->rb || !b->inWorld)) return;  // waits for the other body
@@ -117,7 +142,7 @@ void WorldImpl::BuildJoint(JointState& j) {
         if (!RelativePose(k.transform(), bt, p, q)) p = Vec3(0), q = Quat(1, 0, 0, 0);
         const btTransform jointInA =
             ToBt(p * bt.lossyScale(), q) *
-            AxisFrame(k.anchor * k.transform().lossyScale(), k.axis, hinge != nullptr);
+            AxisFrame(s.anchor * k.transform().lossyScale(), s.axis, hinge != nullptr);
         j.inA = jointInA;
         const btTransform aPose = ToBt(bt.position(), bt.rotation());
         const btTransform world = aPose * jointInA;
@@ -136,14 +161,14 @@ void WorldImpl::BuildJoint(JointState& j) {
         std::unique_ptr<btHingeConstraint> c =
             b ? std::make_unique<btHingeConstraint>(ra, *b->rb, fa, fb)
               : std::make_unique<btHingeConstraint>(ra, fa);
-        c->setLimit(hinge->minAngle * kDeg2Rad, hinge->maxAngle * kDeg2Rad);
+        c->setLimit(hinge->settings().minAngle * kDeg2Rad, hinge->settings().maxAngle * kDeg2Rad);
         j.constraint = std::move(c);
     } else if (const auto* cone = dynamic_cast<const ConeTwistJoint*>(&k)) {
         std::unique_ptr<btConeTwistConstraint> c =
             b ? std::make_unique<btConeTwistConstraint>(ra, *b->rb, fa, fb)
               : std::make_unique<btConeTwistConstraint>(ra, fa);
-        c->setLimit(cone->swingSpan1 * kDeg2Rad, cone->swingSpan2 * kDeg2Rad,
-                    cone->twistSpan * kDeg2Rad);
+        const ConeTwistSettings& cs = cone->settings();
+        c->setLimit(cs.swingSpan1 * kDeg2Rad, cs.swingSpan2 * kDeg2Rad, cs.twistSpan * kDeg2Rad);
         j.constraint = std::move(c);
     } else {
         return;

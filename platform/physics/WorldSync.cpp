@@ -587,10 +587,21 @@ void WorldImpl::RebuildBody(BodyState& b) {
 
 void WorldImpl::BuildJoints() {
     for (auto& j : joints) {
+        if (j->comp && j->comp->settingsRevision() != j->revision) {
+            j->revision = j->comp->settingsRevision();
+            const JointKey key = KeyOf(*j->comp);
+            if (key != j->key) {
+                // A new anchor, axis or body takes the rest pose anew; new limits keep it.
+                if (key.connected != j->key.connected ||
+                    !std::equal(key.v.begin(), key.v.begin() + 6, j->key.v.begin()))
+                    j->framed = false;
+                DropJoint(*j);
+            }
+        }
+        const RigidBody* connected = j->comp ? j->comp->settings().connectedBody : nullptr;
         if (j->comp && j->constraint &&
-            (!j->a->comp || (j->b && !j->b->comp) ||
-             (j->comp->connectedBody && j->comp->connectedBody->state_ != j->b)))
-            DropJoint(*j);  // a body went, or the joint was pointed at another
+            (!j->a->comp || (j->b && !j->b->comp) || (connected && connected->state_ != j->b)))
+            DropJoint(*j);  // a body went away
         if (j->comp && !j->constraint) BuildJoint(*j);
     }
 }

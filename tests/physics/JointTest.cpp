@@ -17,10 +17,11 @@ struct Pendulum {
     BoxCollider& rod = s.Box("Rod", {0, 2.5f, 0}, {0.1f, 1, 0.1f}, 2);
     HingeJoint& hinge = rod.gameObject().AddComponent<HingeJoint>();
     Pendulum() {
-        hinge.anchor = {0, 0.5f, 0};
-        hinge.axis = {0, 0, 1};
-        hinge.minAngle = -170;
-        hinge.maxAngle = 170;
+        HingeSettings& h = hinge.EditSettings();
+        h.anchor = {0, 0.5f, 0};
+        h.axis = {0, 0, 1};
+        h.minAngle = -170;
+        h.maxAngle = 170;
     }
     Vec3 top() const { return rod.transform().TransformPoint({0, 0.5f, 0}); }
 };
@@ -43,8 +44,8 @@ TEST(Joints, AHingeToTheWorldHoldsItsAnchorAndTurnsOnlyAboutItsAxis) {
 
 TEST(Joints, AHingeLimitStopsTheTurn) {
     Pendulum p;
-    p.hinge.minAngle = -30;
-    p.hinge.maxAngle = 30;
+    p.hinge.EditSettings().minAngle = -30;
+    p.hinge.EditSettings().maxAngle = 30;
     p.rod.gameObject().GetComponent<RigidBody>()->SetAngularVelocity({0, 0, 8});
     float widest = 0;
     for (int i = 0; i < 100; ++i) {
@@ -69,13 +70,14 @@ struct Limb {
         arm.transform().SetLocalPosition({0.25f, 0.1f, 0});
         arm.transform().SetLocalEulerAngles({0, 0, 30});
         auto& box = arm.AddComponent<BoxCollider>();
-        box.size = {0.12f, 0.4f, 0.12f};
-        box.center = {0, -0.15f, 0};  // reaches into the torso
-        arm.AddComponent<RigidBody>().mass = 3;
+        box.EditSettings().size = {0.12f, 0.4f, 0.12f};
+        box.EditSettings().center = {0, -0.15f, 0};  // reaches into the torso
+        arm.AddComponent<RigidBody>().EditSettings().mass = 3;
         joint = &arm.AddComponent<ConeTwistJoint>();
-        joint->connectedBody = torso.gameObject().GetComponent<RigidBody>();
-        joint->anchor = {0, 0.05f, 0};
-        joint->axis = {0, -1, 0};
+        ConeTwistSettings& j = joint->EditSettings();
+        j.connectedBody = torso.gameObject().GetComponent<RigidBody>();
+        j.anchor = {0, 0.05f, 0};
+        j.axis = {0, -1, 0};
         shoulder = torso.transform().InverseTransformPoint(shoulderOnArm());
     }
     Vec3 shoulder{0};  // in the torso's frame
@@ -98,12 +100,12 @@ TEST(Joints, AJointOutlivesAKinematicSwitchAndKeepsItsRestPose) {
     Limb l;
     auto* armBody = l.arm.GetComponent<RigidBody>();
     auto* torsoBody = l.torso.gameObject().GetComponent<RigidBody>();
-    armBody->isKinematic = torsoBody->isKinematic = true;
+    armBody->EditSettings().isKinematic = torsoBody->EditSettings().isKinematic = true;
     l.s.Steps(5);
     // Seated: the animation turns the arm; the joint must not take that as its rest pose.
     l.arm.transform().SetLocalEulerAngles({0, 0, 80});
     l.s.Steps(2);
-    armBody->isKinematic = torsoBody->isKinematic = false;
+    armBody->EditSettings().isKinematic = torsoBody->EditSettings().isKinematic = false;
     l.s.Seconds(2);
     ASSERT_TRUE(l.joint->IsJoined());
     EXPECT_LT(glm::length(l.shoulderOnArm() - l.shoulderOnTorso()), 0.02f);
@@ -113,13 +115,13 @@ TEST(Joints, AKinematicBodyMadeDynamicKeepsTheVelocityItWasMovedWith) {
     Sandbox s;
     BoxCollider& b = s.Box("Rider", {0, 5, 0}, {0.3f, 0.3f, 0.3f}, 5);
     auto* body = b.gameObject().GetComponent<RigidBody>();
-    body->isKinematic = true;
-    body->useGravity = false;
+    body->EditSettings().isKinematic = true;
+    body->EditSettings().useGravity = false;
     for (int i = 0; i < 10; ++i) {
         b.transform().SetPosition({0.2f * float(i), 5, 0});  // 10 m/s along x
         s.Steps(1);
     }
-    body->isKinematic = false;
+    body->EditSettings().isKinematic = false;
     s.Steps(1);
     EXPECT_NEAR(body->velocity().x, 10, 0.2f);
 }

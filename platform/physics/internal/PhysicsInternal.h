@@ -101,6 +101,14 @@ struct WheelState {
     bool needsHome = true;
 };
 
+// What a joint was built from: its body, anchor, axis and limits.
+struct JointKey {
+    const RigidBody* connected = nullptr;
+    std::array<float, 9> v{};
+    bool operator==(const JointKey&) const = default;
+};
+JointKey KeyOf(const Joint& k);
+
 struct JointState {
     Joint* comp = nullptr;  // null once the joint has left the world
     uint64_t id = 0;
@@ -112,6 +120,8 @@ struct JointState {
     btTransform inB = btTransform::getIdentity();
     bool framed = false;
     bool warned = false;
+    uint64_t revision = ~uint64_t(0);  // of the settings it was built from
+    JointKey key;
 };
 
 struct BodyState {
