@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Asset.h"
@@ -14,8 +15,23 @@ class Texture : public Asset {
         : Asset(std::move(name)), width(width), height(height), rgba(std::move(rgba)) {}
     int width;
     int height;
-    std::vector<uint8_t> rgba;  // width * height * 4; may be empty headless
-    uint32_t gpuHandle = 0;     // owned by the renderer
+    // width * height * 4; empty until pixels() when the picture is decoded on first use.
+    mutable std::vector<uint8_t> rgba;
+    uint32_t gpuHandle = 0;  // owned by the renderer
+
+    // A picture file is decoded when something first needs its pixels, so a headless run
+    // never pays for pictures nobody draws. Empty when the file's data turns out bad.
+    const std::vector<uint8_t>& pixels() const {
+        if (decode_) {
+            rgba = decode_();
+            decode_ = nullptr;
+        }
+        return rgba;
+    }
+    void DecodeLater(std::function<std::vector<uint8_t>()> decode) { decode_ = std::move(decode); }
+
+  private:
+    mutable std::function<std::vector<uint8_t>()> decode_;
 };
 
 }  // namespace apex

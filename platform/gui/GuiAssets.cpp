@@ -5,6 +5,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
@@ -157,13 +158,23 @@ std::unique_ptr<Asset> LoadSkin(AssetRegistry& assets, const fs::path& file) {
 }
 
 std::unique_ptr<Asset> LoadPicture(const fs::path& file) {
-    const std::vector<uint8_t> bytes = ReadBytes(file);
+    auto bytes = std::make_shared<std::vector<uint8_t>>(ReadBytes(file));
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) Fail(file, std::string("not a readable picture (") + stbi_failure_reason() + ")");
-    std::vector<uint8_t> rgba(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
-    return std::make_unique<Texture>(AssetRegistry::NameOf(file), w, h, std::move(rgba));
+    // The header is checked now; the pixels are decoded when first drawn.
+    if (!stbi_info_from_memory(bytes->data(), int(bytes->size()), &w, &h, &channels) || w <= 0 ||
+        h <= 0)
+        Fail(file, std::string("not a readable picture (") + stbi_failure_reason() + ")");
+    auto texture = std::make_unique<Texture>(AssetRegistry::NameOf(file), w, h);
+    texture->DecodeLater([bytes, w, h]() -> std::vector<uint8_t> {
+        int dw = 0, dh = 0, dc = 0;
+        stbi_uc* px = stbi_load_from_memory(bytes->data(), int(bytes->size()), &dw, &dh, &dc, 4);
+        if (!px) return {};
+        std::vector<uint8_t> rgba;
+        if (dw == w && dh == h) rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+        stbi_image_free(px);
+        return rgba;
+    });
+    return texture;
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
 
 GLuint GpuCache::TextureOf(const Texture* texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
-        texture->rgba.size() != size_t(texture->width) * size_t(texture->height) * 4)
+        texture->pixels().size() != size_t(texture->width) * size_t(texture->height) * 4)
         return white_;
     auto it = textures_.find(texture->gpuHandle);
     if (it != textures_.end() && it->second.owner == texture &&
@@ -182,7 +182,7 @@ GLuint GpuCache::TextureOf(const Texture* texture) {
 
     // Premultiplied alpha: mipmaps and filtering then never pull in the colour of clear
     // pixels, which would ring the HUD's cut-out shapes with a dark fringe.
-    std::vector<uint8_t> px(texture->rgba);
+    std::vector<uint8_t> px(texture->pixels());
     for (size_t i = 0; i < px.size(); i += 4) {
         const unsigned a = px[i + 3];
         for (int c = 0; c < 3; ++c) px[i + c] = uint8_t((px[i + c] * a + 127) / 255);

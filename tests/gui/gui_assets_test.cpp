@@ -68,10 +68,11 @@ TEST(GuiAssets, LoadsPicturesStylesAndSkins) {
     ASSERT_NE(btn, nullptr);
     EXPECT_EQ(btn->width, 2);
     EXPECT_EQ(btn->height, 1);
-    EXPECT_EQ(btn->rgba, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 128}));
+    EXPECT_TRUE(btn->rgba.empty()) << "decoded before anything drew it";
+    EXPECT_EQ(btn->pixels(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 128}));
     auto* gray = dynamic_cast<Texture*>(assets.Find("Gray"));
     ASSERT_NE(gray, nullptr);
-    EXPECT_EQ(gray->rgba, (std::vector<uint8_t>{77, 77, 77, 255}));  // always RGBA
+    EXPECT_EQ(gray->pixels(), (std::vector<uint8_t>{77, 77, 77, 255}));  // always RGBA
 
     auto* skin = dynamic_cast<GuiSkin*>(FindGui(assets, "Hud", ".skin"));
     ASSERT_NE(skin, nullptr);
