@@ -34,6 +34,7 @@ int LapsOf(GameObject& o) {
 
 void RaceReport::SceneLoaded(Engine& e) {
     bikes_.clear();
+    resolvedAt_ = ~uint64_t(0);
     finish_ = {};
     std::fill(standing_, standing_ + 4, 0);
     active_ = e.Find("MotoPlayer") && e.FindObjectOfType<myPosition>();
@@ -46,11 +47,22 @@ void RaceReport::SceneLoaded(Engine& e) {
             bikes_[n] = Bike{n, 0, e.time().timeSinceLevelLoad(), 0, o->transform().position()};
 }
 
+void RaceReport::Resolve(Engine& e) {
+    if (resolvedAt_ == e.structureVersion()) return;
+    watched_.clear();
+    for (auto& [name, b] : bikes_) watched_.push_back({e.Find(name), &b});
+    position_ = e.FindObjectOfType<myPosition>();
+    resolvedAt_ = e.structureVersion();
+}
+
 void RaceReport::EndFrame(Engine& e) {
     if (!active_) return;
+    Resolve(e);
     const double t = e.time().timeSinceLevelLoad();
-    for (auto& [name, b] : bikes_) {
-        GameObject* o = e.Find(name);
+    for (const Watched& watched : watched_) {
+        Bike& b = *watched.bike;
+        GameObject* o = watched.object;
+        if (!o || !o->activeInHierarchy()) o = e.Find(b.name);  // switched off or on since
         if (!o) continue;
         const int w = WaypointsOf(*o);
         const Vec3 p = o->transform().position();
@@ -64,8 +76,8 @@ void RaceReport::EndFrame(Engine& e) {
         b.laps = LapsOf(*o);
         if (b.laps >= kLaps && b.lapsDoneAt < 0) b.lapsDoneAt = t - raceStart_;
     }
-    auto* pos = e.FindObjectOfType<myPosition>();
-    if (!pos) return;
+    myPosition* pos = position_;
+    if (!pos || !pos->gameObject().activeInHierarchy()) return;
     if (pos->myLap <= kLaps) {
         const int counts[4] = {pos->myBikeDist, pos->Bike1Dist, pos->Bike2Dist, pos->Bike3Dist};
         std::copy(counts, counts + 4, standing_);

@@ -2,6 +2,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
@@ -25,6 +26,15 @@ class RaceReport : public apex::Subsystem {
         int laps = 0;
         double lapsDoneAt = -1;  ///< s, when the fourth lap was completed
     };
+    // What each frame reads, looked up again only when objects or components come or go.
+    struct Watched {
+        apex::GameObject* object = nullptr;
+        Bike* bike = nullptr;
+    };
+    void Resolve(apex::Engine& e);
+    uint64_t resolvedAt_ = ~uint64_t(0);
+    std::vector<Watched> watched_;
+    class myPosition* position_ = nullptr;
     // The race as it ended, when the player crossed the line for the last time: the bike rides
     // on by itself after that and every count goes on, so live values run past the race.
     struct Finish {

@@ -32,6 +32,7 @@ void Engine::DestroyAllObjects() {
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    ++structure_;
     GameObject& o = *objects_.back();
     if (parent) o.transform().SetParent(&parent->transform(), false);
     if (batchDepth_ > 0) {
@@ -61,6 +62,7 @@ void Engine::AbortBatch() {
     std::vector<GameObject*> batch;
     batch.swap(batch_);
     batchDepth_ = 0;
+    ++structure_;
     for (GameObject* o : batch) {
         o->destroyed_ = true;
         for (auto& c : o->components_) {
@@ -232,6 +234,7 @@ void Engine::FlushDestroyed() {
             std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
             std::erase(startQueue_, c);
             componentsDirty_ = true;
+            ++structure_;
             auto& list = o.components_;
             list.erase(std::find_if(list.begin(), list.end(),
                                     [c](const auto& p) { return p.get() == c; }));
@@ -272,6 +275,7 @@ void Engine::DestroyNow(GameObject& root) {
             std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
     }
     componentsDirty_ = true;
+    ++structure_;
     std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->destroyed_; });
 }

@@ -73,6 +73,9 @@ class Engine {
                 for (T* t : o->GetComponents<T>()) out.push_back(t);
         return out;
     }
+    // Changes whenever an object or a component is created or destroyed: what was looked up
+    // by type stays valid while it stays the same.
+    uint64_t structureVersion() const { return structure_; }
     // Every live object, active or not, in creation order (parents before children).
     std::vector<GameObject*> AllObjects() const;
     std::vector<GameObject*> RootObjects() const;
@@ -138,6 +141,7 @@ class Engine {
     Scheduler scheduler_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every attached component, attach order
+    uint64_t structure_ = 0;              // see structureVersion()
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> batch_;
     std::vector<GameObject*> destroyQueue_;

@@ -27,6 +27,24 @@ struct Element {
     bool clickable() const { return (button && button->interactable) || toggle || field; }
 };
 
+// The element's rectangle and depth as they are now; its kind was found before.
+void AsElement(const Element& known, Element& e) {
+    e = known;
+    if (e.label) {
+        e.rect = e.label->rect;
+        e.depth = e.label->depth;
+    } else if (e.button) {
+        e.rect = e.button->rect;
+        e.depth = e.button->depth;
+    } else if (e.toggle) {
+        e.rect = e.toggle->rect;
+        e.depth = e.toggle->depth;
+    } else if (e.field) {
+        e.rect = e.field->rect;
+        e.depth = e.field->depth;
+    }
+}
+
 bool AsElement(Component* c, Element& e) {
     e = {};
     e.c = c;
@@ -100,6 +118,10 @@ struct UiSystem::Impl {
     GuiStyle fieldText{"UiFieldText"};
     // Placeholder looks by the style they dim; kept so the display list can point at them.
     std::map<const GuiStyle*, std::unique_ptr<GuiStyle>> dimmed;
+    // Every UI element of the world, in object order; looked for again only when objects or
+    // components came or went, not every frame.
+    std::vector<Element> all;
+    uint64_t allVersion = ~uint64_t(0);
 
     explicit Impl(Engine& e) : engine(e) {
         caption.alignment = TextAnchor::MiddleCenter;
@@ -114,16 +136,23 @@ struct UiSystem::Impl {
 };
 
 std::vector<Element> UiSystem::Impl::Collect() {
+    if (allVersion != engine.structureVersion()) {
+        all.clear();
+        for (GameObject* o : engine.AllObjects())
+            for (const auto& owned : o->components()) {
+                Element e;
+                if (AsElement(owned.get(), e)) all.push_back(e);
+            }
+        allVersion = engine.structureVersion();
+    }
     std::vector<Element> live;
-    for (GameObject* o : engine.AllObjects()) {
-        for (const auto& owned : o->components()) {
-            Element e;
-            if (!AsElement(owned.get(), e)) continue;
-            if (e.c->isActiveAndEnabled())
-                live.push_back(e);
-            else if (e.field)
-                e.field->focused = false;  // keys must never edit what nobody sees
-        }
+    for (const Element& known : all) {
+        Element e;
+        AsElement(known, e);
+        if (e.c->isActiveAndEnabled())
+            live.push_back(e);
+        else if (e.field)
+            e.field->focused = false;  // keys must never edit what nobody sees
     }
     std::stable_sort(live.begin(), live.end(),
                      [](const Element& a, const Element& b) { return a.depth < b.depth; });
