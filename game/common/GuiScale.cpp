@@ -6,3 +6,8 @@ void ScaleGuiToVirtualScreen(apex::Gui& gui, float nativeWidth, float nativeHeig
     const float sy = nativeHeight > 0 ? float(gui.screenHeight()) / nativeHeight : 1.0f;
     gui.ScaleMatrix(sx, sy);
 }
+
+bool TakeBackKey(apex::Engine& engine) {
+    auto* gui = engine.Get<apex::Gui>();
+    return gui && gui->TakeBack();
+}

@@ -19,6 +19,7 @@ void CBR_Locked::Fields(apex::FieldVisitor& f) {
     f("StyleLabel", StyleLabel);
     f("TotalCredits", TotalCredits);
     f("creditManager", creditManager);
+    f("MessageLabel", MessageLabel);
 }
 
 // The panel's buttons reach these through OnClickMsg.
@@ -28,9 +29,9 @@ void CBR_Locked::Messages(apex::MessageTable& m) {
 }
 
 ItemPanelFields CBR_Locked::Panel() {
-    return {BikeName,   BikePrice,  bikeIndex,    locked,       show,    PriceTag,
-            PriceLabel, BuyButton,  SelectButton, SelectToggle, myBonus, BonusLabel,
-            myStyle,    StyleLabel, TotalCredits, creditManager};
+    return {BikeName,   BikePrice,  bikeIndex,    locked,        show,        PriceTag,
+            PriceLabel, BuyButton,  SelectButton, SelectToggle,  myBonus,     BonusLabel,
+            myStyle,    StyleLabel, TotalCredits, creditManager, MessageLabel};
 }
 
 void CBR_Locked::OnStart() {

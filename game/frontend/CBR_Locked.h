@@ -24,6 +24,7 @@ class CBR_Locked : public apex::Component {
     apex::UiLabel* StyleLabel = nullptr;
     int TotalCredits = 0;
     apex::GameObject* creditManager = nullptr;
+    apex::UiLabel* MessageLabel = nullptr;  ///< why a purchase was refused; may be none
 
     static constexpr ItemPanelKeys kKeys{"CBR_1", "SelectedIndex", "Bonus", "Style"};
 

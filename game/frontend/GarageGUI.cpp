@@ -63,7 +63,7 @@ void GarageGUI::OnGui() {
         SendToMainCamera(engine(), msg::Click);
         Step(msg::Back);
     }
-    if (gui.Button(BackR, "", BackStyle)) {
+    if (gui.Button(BackR, "", BackStyle) || TakeBackKey(engine())) {
         SendToMainCamera(engine(), msg::Click);
         LoadSceneNamed(engine(), "Menu");
     }

@@ -1,5 +1,7 @@
 #include "game/frontend/ItemPanel.h"
 
+#include "game/common/MainCamera.h"
+#include "game/common/Messages.h"
 #include "game/frontend/CreditManager.h"
 #include "game/frontend/MenuSupport.h"
 #include "platform/store/SavedStore.h"
@@ -71,8 +73,17 @@ void BuyItem(apex::Component& panel, const ItemPanelFields& p) {
     auto* store = panel.engine().Get<apex::SavedStore>();
     if (!store) return;
     p.TotalCredits = store->GetInt("Credits");
-    // Strictly more than the price: a balance equal to it is not enough.
-    if (p.price >= p.TotalCredits || !p.locked) return;
+    if (!p.locked) return;
+    // Strictly more than the price: a balance equal to it is not enough. A refusal says so,
+    // with the button's click, rather than leaving the press unanswered.
+    if (p.price >= p.TotalCredits) {
+        SendToMainCamera(panel.engine(), msg::Click);
+        if (p.MessageLabel)
+            p.MessageLabel->text = "NOT ENOUGH CREDITS: $ " + std::to_string(p.price) +
+                                   " needed, you have $ " + std::to_string(p.TotalCredits);
+        return;
+    }
+    if (p.MessageLabel) p.MessageLabel->text.clear();
     if (!UsableLockKey(panel, p.name)) return;
     store->SetString(p.name, lockstate::Unlocked);
     store->SetInt("Credits", CreditsAfter(p.TotalCredits, p.price));

@@ -32,6 +32,7 @@ struct ItemPanelFields {
     apex::UiLabel*& StyleLabel;
     int& TotalCredits;
     apex::GameObject*& creditManager;
+    apex::UiLabel*& MessageLabel;  ///< says why a purchase was refused
 };
 
 // `panel` is the component whose fields these are.

@@ -4,7 +4,9 @@
 #include "game/common/MainCamera.h"
 #include "game/common/Messages.h"
 #include "game/frontend/MenuSupport.h"
+#include "game/frontend/PlayServices.h"
 #include "game/player/MotoBike_01.h"
+#include "platform/store/SavedStore.h"
 
 void MenuGUI::Fields(apex::FieldVisitor& f) {
     f("native_width", native_width);
@@ -40,10 +42,34 @@ void MenuGUI::Fields(apex::FieldVisitor& f) {
     f("LeadsR", LeadsR);
     f("Achiv", Achiv);
     f("AchivR", AchivR);
+    f("Credit", Credit);
+    f("CreditR", CreditR);
+    f("myCreditsR", myCreditsR);
+    f("XP", XP);
+    f("XPr", XPr);
+    f("myXPr", myXPr);
+    f("InfoStyle", InfoStyle);
+    f("PlayerHint", PlayerHint);
+    f("PlayerHintR", PlayerHintR);
+    f("BikeHint", BikeHint);
+    f("BikeHintR", BikeHintR);
+    f("HintStyle", HintStyle);
+    f("Tick", Tick);
+    f.state("myCredits", myCredits);
+    f.state("TotalXP", TotalXP);
 }
 
 void MenuGUI::OnStart() {
     PlayServices = engine().Find("PlayServices");
+    if (auto* store = engine().Get<apex::SavedStore>()) {
+        myCredits = store->GetInt("Credits");
+        TotalXP = store->GetInt("XP");
+    }
+}
+
+bool MenuGUI::OverlayOpen() const {
+    const auto* ps = PlayServices ? PlayServices->GetComponent<::PlayServices>() : nullptr;
+    return ps && ps->overlay != ::PlayServices::Overlay::None;
 }
 
 void MenuGUI::Click() {
@@ -57,10 +83,20 @@ void MenuGUI::ToPlayServices(std::string_view message) {
 void MenuGUI::OnGui() {
     apex::Gui& gui = apex::Gui::Of(engine());
     ScaleGuiToVirtualScreen(gui, native_width, native_height);
+    // The leaderboard and achievements are a panel over the menu: nothing under it takes a
+    // press or the back key while it is open.
+    if (OverlayOpen()) {
+        gui.DrawTexture(LogoR, Logo);
+        return;
+    }
     // Each page flag is tested after the one before has had its say, so a page opened by a
     // button is drawn in the same pass.
     if (isMain) {
         gui.DrawTexture(LogoR, Logo);
+        if (Credit) gui.DrawTexture(CreditR, Credit);
+        gui.Label(myCreditsR, "$ " + std::to_string(myCredits), InfoStyle);
+        if (XP) gui.DrawTexture(XPr, XP);
+        gui.Label(myXPr, std::to_string(TotalXP) + " XP", InfoStyle);
         if (gui.Button(QuickR, "", QuickStyle)) {
             Click();
             isMain = false;
@@ -80,7 +116,8 @@ void MenuGUI::OnGui() {
             isMain = false;
             isControls = true;
         }
-        if (gui.Button(ExitR, "", Exit)) {
+        // Back from the main page leaves the game, as the phone's back button does.
+        if (gui.Button(ExitR, "", Exit) || TakeBackKey(engine())) {
             Click();
             engine().Quit();
         }
@@ -94,6 +131,8 @@ void MenuGUI::OnGui() {
         }
     }
     if (isCustom) {
+        if (!PlayerHint.empty()) gui.Label(PlayerHintR, PlayerHint, HintStyle);
+        if (!BikeHint.empty()) gui.Label(BikeHintR, BikeHint, HintStyle);
         if (gui.Button(PlayerR, "", PlayerStyle)) {
             Click();
             LoadSceneNamed(engine(), "PlayerSelection");
@@ -102,26 +141,33 @@ void MenuGUI::OnGui() {
             Click();
             LoadSceneNamed(engine(), "Garage");
         }
-        if (gui.Button(BackR, "", BackStyle)) {
+        if (gui.Button(BackR, "", BackStyle) || TakeBackKey(engine())) {
             Click();
             isMain = true;
             isCustom = false;
         }
     }
     if (isControls) {
+        // The choice in force is ticked; it is the settings screen's choice too, and saved.
+        const bool tilt = TiltChosen(engine());
         if (gui.Button(PlayerR, "", SensorStyle)) {
             Click();
-            MotoBike_01::Controls = "Sensor";
+            ChooseTilt(engine(), true);
             isMain = true;
             isControls = false;
         }
         if (gui.Button(BikeR, "", TouchStyle)) {
             Click();
-            MotoBike_01::Controls.clear();
+            ChooseTilt(engine(), false);
             isMain = true;
             isControls = false;
         }
-        if (gui.Button(BackR, "", BackStyle)) {
+        if (Tick && isControls) {
+            const apex::Rect& on = tilt ? PlayerR : BikeR;
+            const float s = on.height * 0.7f;
+            gui.DrawTexture({on.x + on.width + 16, on.y + (on.height - s) / 2, s, s}, Tick);
+        }
+        if (gui.Button(BackR, "", BackStyle) || TakeBackKey(engine())) {
             Click();
             isMain = true;
             isControls = false;

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "game/frontend/MenuSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/gui/Gui.h"
@@ -42,6 +44,23 @@ class MenuGUI : public apex::Component {
     apex::Rect LeadsR;
     apex::GuiStyle* Achiv = nullptr;
     apex::Rect AchivR;
+    // What the player has, on the main page; what the custom page's buttons lead to; the
+    // mark on the steering in force on the controls page.
+    apex::Texture* Credit = nullptr;
+    apex::Rect CreditR;
+    apex::Rect myCreditsR;
+    apex::Texture* XP = nullptr;
+    apex::Rect XPr;
+    apex::Rect myXPr;
+    apex::GuiStyle* InfoStyle = nullptr;
+    std::string PlayerHint;
+    apex::Rect PlayerHintR;
+    std::string BikeHint;
+    apex::Rect BikeHintR;
+    apex::GuiStyle* HintStyle = nullptr;
+    apex::Texture* Tick = nullptr;
+    int myCredits = 0;
+    int TotalXP = 0;
 
     void Fields(apex::FieldVisitor& f) override;
 
@@ -50,6 +69,7 @@ class MenuGUI : public apex::Component {
     void OnGui() override;
 
   private:
+    bool OverlayOpen() const;
     void Click();
     void ToPlayServices(std::string_view message);
 };

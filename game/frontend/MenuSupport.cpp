@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "game/player/MotoBike_01.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
@@ -45,4 +46,16 @@ const apex::GuiStyle* SkinStyle(const apex::GuiSkin* skin, int i) {
 
 void LoadSceneNamed(apex::Engine& engine, std::string_view name) {
     if (auto* scenes = engine.Get<apex::SceneManager>()) scenes->LoadScene(name);
+}
+
+bool TiltChosen(apex::Engine& engine) {
+    if (auto* store = engine.Get<apex::SavedStore>())
+        if (store->HasKey("Controls")) return store->GetString("Controls") == "Sensor";
+    return MotoBike_01::Controls == "Sensor";
+}
+
+void ChooseTilt(apex::Engine& engine, bool tilt) {
+    MotoBike_01::Controls = tilt ? "Sensor" : "";
+    if (auto* store = engine.Get<apex::SavedStore>())
+        store->SetString("Controls", tilt ? "Sensor" : "Touch");
 }

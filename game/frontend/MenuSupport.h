@@ -35,5 +35,10 @@ int CreditsAfter(long long balance, long long price);
 // Custom style i of a skin; the default look when the scene gave no skin.
 const apex::GuiStyle* SkinStyle(const apex::GuiSkin* skin, int i);
 
+// The steering of the races: one choice, made on the menu's CONTROLS page or with the
+// settings' toggles, kept in "Controls" ("Sensor" or "Touch") and in MotoBike_01::Controls.
+bool TiltChosen(apex::Engine& engine);
+void ChooseTilt(apex::Engine& engine, bool tilt);
+
 // Asks for a scene of the build list at the end of the frame.
 void LoadSceneNamed(apex::Engine& engine, std::string_view name);

@@ -142,5 +142,5 @@ void PlayServices::OnGui() {
         gui->Label(row, line, rowStyle);
         row.y += row.height;
     }
-    if (gui->Button(closeRect, "CLOSE", closeStyle)) Close();
+    if (gui->Button(closeRect, "CLOSE", closeStyle) || gui->TakeBack()) Close();
 }

@@ -19,6 +19,7 @@ void PlayerLocked::Fields(apex::FieldVisitor& f) {
     f("StyleLabel", StyleLabel);
     f("TotalCredits", TotalCredits);
     f("creditManager", creditManager);
+    f("MessageLabel", MessageLabel);
 }
 
 // The panel's buttons reach these through OnClickMsg.
@@ -28,9 +29,9 @@ void PlayerLocked::Messages(apex::MessageTable& m) {
 }
 
 ItemPanelFields PlayerLocked::Panel() {
-    return {PlayerName, PlayerPrice, PlayerIndex,  locked,       show,    PriceTag,
-            PriceLabel, BuyButton,   SelectButton, SelectToggle, myBonus, BonusLabel,
-            myStyle,    StyleLabel,  TotalCredits, creditManager};
+    return {PlayerName, PlayerPrice, PlayerIndex,  locked,        show,        PriceTag,
+            PriceLabel, BuyButton,   SelectButton, SelectToggle,  myBonus,     BonusLabel,
+            myStyle,    StyleLabel,  TotalCredits, creditManager, MessageLabel};
 }
 
 void PlayerLocked::OnStart() {

@@ -24,6 +24,7 @@ class PlayerLocked : public apex::Component {
     apex::UiLabel* StyleLabel = nullptr;
     int TotalCredits = 0;
     apex::GameObject* creditManager = nullptr;
+    apex::UiLabel* MessageLabel = nullptr;  ///< why a purchase was refused; may be none
 
     static constexpr ItemPanelKeys kKeys{"Player_1", "SelectedPlayer", "PlayerBonus",
                                          "PlayerStyle"};

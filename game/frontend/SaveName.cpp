@@ -8,6 +8,7 @@ void SaveName::Fields(apex::FieldVisitor& f) {
     f("warningText", warningText);
     f("MenuContents", MenuContents);
     f("NameContent", NameContent);
+    f("WarningLabel", WarningLabel);
 }
 
 void SaveName::Messages(apex::MessageTable& m) {
@@ -18,9 +19,14 @@ void SaveName::OnClick() {
     if (!InputField) return;
     const std::string t = InputField->text;
     if (t == kPrompt || t.empty() || t == warningText) {
-        InputField->text = warningText;
+        // Beside the field the player need not clear the warning before typing.
+        if (WarningLabel)
+            WarningLabel->text = warningText;
+        else
+            InputField->text = warningText;
         return;
     }
+    if (WarningLabel) WarningLabel->text.clear();
     if (auto* store = engine().Get<apex::SavedStore>()) store->SetString("ProfileName", t);
     for (apex::GameObject* o : MenuContents)
         if (o) o->SetActive(true);

@@ -17,6 +17,8 @@ class SaveName : public apex::Component {
     std::string warningText;
     std::vector<apex::GameObject*> MenuContents;
     apex::GameObject* NameContent = nullptr;
+    // Where the warning is shown, below the field; without one it goes into the field.
+    apex::UiLabel* WarningLabel = nullptr;
 
     void Fields(apex::FieldVisitor& f) override;
     void Messages(apex::MessageTable& m) override;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/common/Messages.h"
+#include "game/frontend/MenuSupport.h"
 #include "game/frontend/UiMessages.h"
 #include "platform/store/SavedStore.h"
 
@@ -24,6 +25,12 @@ void SettingScript::Messages(apex::MessageTable& m) {
 }
 
 void SettingScript::OnEnable() {
+    // The steering toggles show the choice in force, whichever screen made it.
+    if (isControls) {
+        const bool tilt = TiltChosen(engine());
+        if (SensoToggle) SensoToggle->isOn = tilt;
+        if (TouchToggle && TouchToggle != SensoToggle) TouchToggle->isOn = !tilt;
+    }
     if (!isAudio) return;
     MusicManager = engine().Find("MusicManager");
     auto* store = engine().Get<apex::SavedStore>();
@@ -39,14 +46,14 @@ void SettingScript::OnEnable() {
 void SettingScript::OnClick() {
     if (isAudio) ChangeMusic();
     if (!isControls) return;
-    auto* store = engine().Get<apex::SavedStore>();
-    // The two steering toggles act as one group: picking one clears the other.
+    // The two steering toggles act as one group: picking one clears the other. The choice is
+    // the races' steering from now on, and at every later start.
     if (isSensor) {
-        if (store) store->SetString("Controls", "Sensor");
+        ChooseTilt(engine(), true);
         if (SensoToggle) SensoToggle->isOn = true;
         if (TouchToggle && TouchToggle != SensoToggle) TouchToggle->isOn = false;
     } else if (isTouch) {
-        if (store) store->SetString("Controls", "Touch");
+        ChooseTilt(engine(), false);
         if (TouchToggle) TouchToggle->isOn = true;
         if (SensoToggle && SensoToggle != TouchToggle) SensoToggle->isOn = false;
     }

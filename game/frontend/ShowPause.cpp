@@ -1,5 +1,6 @@
 #include "game/frontend/ShowPause.h"
 
+#include "game/common/GuiScale.h"
 #include "game/common/Messages.h"
 #include "game/frontend/LevelFlow.h"
 #include "game/frontend/UiMessages.h"
@@ -23,6 +24,10 @@ void ShowPause::showMenu() {
 }
 
 // Leaving and coming back do the same; no advertisement is asked for then.
+void ShowPause::OnFrame() {
+    if (PauseMenu && !PauseMenu->activeInHierarchy() && TakeBackKey(engine())) showMenu();
+}
+
 void ShowPause::OnAppPause(bool) {
     Pause(false);
 }

@@ -20,6 +20,7 @@ class ShowPause : public apex::Component {
   protected:
     void OnStart() override;
     void OnAppPause(bool) override;
+    void OnFrame() override;  // the back key pauses; the resume button is marked backKey
 
   private:
     void Pause(bool askForAd);

@@ -33,5 +33,7 @@ void SplashScreen::OnGui() {
     apex::Gui& gui = apex::Gui::Of(engine());
     ScaleGuiToVirtualScreen(gui, native_width, native_height);
     gui.DrawTexture({0, 0, native_width, native_height}, background);
+    // Back from the first screen leaves the game, as on the phone.
+    if (TakeBackKey(engine())) engine().Quit();
     if (LineVisible(time().time())) gui.Label(r1, textOnScreen, SkinStyle(guiSkin, 2));
 }

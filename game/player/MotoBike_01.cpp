@@ -12,6 +12,7 @@
 #include "platform/core/ClassWide.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/store/SavedStore.h"
 #include "platform/ui/ScreenPicture.h"
 
 static apex::ClassWide<float> regMySpeed{"MotoBike_01.mySpeed", MotoBike_01::mySpeed};
@@ -111,6 +112,10 @@ void MotoBike_01::PlayClip(const std::string& name) const {
 
 void MotoBike_01::OnStart() {
     mySpeed = 0;
+    // The steering saved on the controls or settings screen rides this race.
+    if (auto* store = engine().Get<SavedStore>())
+        if (store->HasKey("Controls"))
+            Controls = store->GetString("Controls") == "Sensor" ? "Sensor" : "";
     waypointContainer = engine().Find("Waypoints");
     GetWaypoints();
     bike::SetUpBody(Body(), CoM);

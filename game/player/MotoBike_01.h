@@ -20,7 +20,9 @@ class MotoBike_01 : public apex::Component {
   public:
     // The player's speed reading for the HUD, a whole number.
     static inline float mySpeed = 0;
-    // "Sensor" steers by tilt; anything else by the buttons. Set by the main menu, never saved.
+    // "Sensor" steers by tilt; anything else by the buttons. Set by the main menu's CONTROLS
+    // page and the settings' toggles, which also save it as "Controls"; every race starts
+    // with the saved choice.
     static inline std::string Controls;
 
     apex::Rect UpR;

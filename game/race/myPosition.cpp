@@ -141,9 +141,9 @@ Sequence myPosition::Finish() {
 }
 
 void myPosition::OnFrame() {
-    if (auto* in = engine().Get<InputState>())
-        if (in->platform() == RuntimePlatform::Android && in->GetKeyDown("escape") && !FinishDone)
-            EnterPause();
+    // The back key pauses on every platform: Escape and a pad's B are the desktop's back
+    // button. While paused it is the resume button's (the pause screen's own pass).
+    if (!FinishDone && !showPause && TakeBackKey(engine())) EnterPause();
 
     int* dists[3] = {&Bike1Dist, &Bike2Dist, &Bike3Dist};
     for (size_t i = 0; i < 3 && i < Bikes.size(); ++i)
@@ -266,7 +266,7 @@ void myPosition::DrawHud(Gui& gui) {
 
 void myPosition::DrawPause(Gui& gui) {
     gui.DrawTexture(StatsR, PausedTex);
-    if (gui.Button(ResumeR, "", ResumeStyle)) {
+    if (gui.Button(ResumeR, "", ResumeStyle) || TakeBackKey(engine())) {
         PauseAudio(engine(), false);
         SendToMainCamera(engine(), msg::Click);
         time().SetTimeScale(1);

@@ -32,24 +32,44 @@
 
 namespace apex {
 
-// Feeds the scripted input (if any) into the input state at the start of every frame.
+// Feeds the window's events and the scripted input (if any) into the input state at the start
+// of every frame, then lets the bindings press the on-screen buttons for keys and pads: the
+// same way for a person and for a script.
 class App::InputFeed : public Subsystem {
   public:
-    explicit InputFeed(InputState& state) : state_(state) {}
+    InputFeed(InputState& state, SdlInput& bindings) : state_(state), bindings_(bindings) {}
     void SetScript(ScriptedInput script) { script_ = std::move(script); }
     // The window's events, read after the state has aged so new touches are seen as begun.
     void SetPump(std::function<void()> pump) { pump_ = std::move(pump); }
+    // Writes every event the sources feed, as a script that replays the run.
+    bool Record(const std::string& path) {
+        out_.open(path, std::ios::binary | std::ios::trunc);
+        if (!out_) return false;
+        state_.SetRecorder([this](const InputEvent& ev) {
+            out_ << ScriptedInput::Line(now_, ev) << "\n";
+            ++recorded_;
+        });
+        return true;
+    }
+    int recorded() const { return recorded_; }
     void BeginFrame(Engine& e) override {
+        now_ = e.time().unscaledTime();
         state_.BeginFrame();
         if (pump_) pump_();
         // A hair of slack: sums of 1/60 s fall just short of events timed on a frame.
-        if (script_) script_->Feed(e.time().unscaledTime() + 1e-9, state_);
+        if (script_) script_->Feed(now_ + 1e-9, state_);
+        bindings_.BeginFrame(state_);
+        if (out_.is_open()) out_.flush();
     }
 
   private:
     InputState& state_;
+    SdlInput& bindings_;
     std::optional<ScriptedInput> script_;
     std::function<void()> pump_;
+    std::ofstream out_;
+    double now_ = 0;
+    int recorded_ = 0;
 };
 
 // The scenes in the order visited, each with what it changed in the store.
@@ -112,7 +132,8 @@ const char* AppOptions::Usage() {
     return "usage: apexride [--headless] [--scene NAME] [--seconds S] [--input FILE]\n"
            "                [--store PATH] [--report PATH] [--log PATH] [--seed N]\n"
            "                [--screen WxH] [--content DIR] [--list-scenes]\n"
-           "                [--screenshot PNG --at SECONDS] [--bot] [--audio-capture]\n"
+           "                [--screenshot PNG --at SECONDS] [--record FILE] [--bot]\n"
+           "                [--audio-capture]\n"
            "       apexride store list|get KEY|set KEY VALUE [--text] [--store PATH]\n";
 }
 
@@ -147,6 +168,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
             o.content = value();
         else if (a == "--screenshot")
             o.screenshot = value();
+        else if (a == "--record")
+            o.record = value();
         else if (a == "--at")
             o.screenshotAt = NumberArg(a, value());
         else if (a == "--seed") {
@@ -178,8 +201,11 @@ App::App(AppOptions options) : options_(std::move(options)) {
     physics_ = PhysicsWorld::Install(engine_);
     screens_ = std::make_unique<ScreenLog>(storeView_);
     engine_.AddSubsystem(screens_.get());
-    // Input is read before anything else of a frame; what the game adds later sees it.
-    feed_ = std::make_unique<InputFeed>(input_);
+    // Input is read before anything else of a frame; what the game adds later sees it. The
+    // mouse is a finger, as on the phone the game is made for.
+    input_.SetMouseAsTouch(true);
+    sdl_ = std::make_unique<SdlInput>();
+    feed_ = std::make_unique<InputFeed>(input_, *sdl_);
     engine_.AddSubsystem(feed_.get());
     gui_ = Gui::Create(engine_);
     ui_ = UiSystem::Create(engine_);
@@ -208,9 +234,10 @@ App::App(AppOptions options) : options_(std::move(options)) {
 App::~App() {
     // Objects go before the modules their components use; the window before SDL goes.
     engine_.DestroyAllObjects();
+    if (feed_) engine_.RemoveSubsystem(feed_.get());
+    input_.SetRecorder({});
     sdl_.reset();
     renderer_.reset();
-    if (feed_) engine_.RemoveSubsystem(feed_.get());
     if (screens_) engine_.RemoveSubsystem(screens_.get());
 }
 
@@ -228,6 +255,12 @@ void App::Open() {
     engine_.Provide<SavedStore>(store_.get());
 
     if (!options_.input.empty()) feed_->SetScript(ScriptedInput::FromFile(options_.input));
+    if (!options_.record.empty() && !feed_->Record(options_.record))
+        throw std::runtime_error("cannot write the input recording " + options_.record);
+    // Keys and pads press the on-screen buttons in every run, scripted or live.
+    for (const std::string& problem : sdl_->bindings().Load(Bindings::DefaultPath()))
+        engine_.log().Warning(problem);
+    if (locator_) sdl_->SetButtonLocator(locator_);
     // A headless run mixes only when something listens to the mix.
     audio_ = options_.headless && !options_.audioCapture
                  ? AudioSystem::CreateUnheard(engine_)
@@ -299,16 +332,11 @@ void App::OpenWindow() {
     w.width = options_.screenWidth;
     w.height = options_.screenHeight;
     renderer_ = Renderer::Create(engine_, w);
-    sdl_ = std::make_unique<SdlInput>();
     sdl_->OpenDevices();
     sdl_->SetWindowSize(renderer_->width(), renderer_->height());
-    for (const std::string& problem : sdl_->bindings().Load(Bindings::DefaultPath()))
-        engine_.log().Warning(problem);
-    if (locator_) sdl_->SetButtonLocator(locator_);
     renderer_->SetEventHandler([this](const SDL_Event& e) { sdl_->HandleEvent(e, input_); });
     feed_->SetPump([this] {
         if (!renderer_->PollEvents(input_)) engine_.Quit();
-        sdl_->BeginFrame(input_);
         // A race keeps the screen awake, as on a phone.
         if (input_.sleepTimeout() == InputState::kNeverSleep) SDL_DisableScreenSaver();
     });
@@ -359,13 +387,15 @@ int App::RunWindowed(std::ostream& err) {
             << " (run with --headless to play without one)\n";
         return 1;
     }
-    // A screenshot run steps fixed frames, so the picture at T is the same every time.
+    // A screenshot run steps fixed frames, so the picture at T is the same every time; so does
+    // a recorded one, so that its replay (headless, fixed frames) comes out the same.
     const bool shot = !options_.screenshot.empty();
+    const bool fixed = shot || !options_.record.empty();
     auto last = std::chrono::steady_clock::now();
     while (!engine_.QuitRequested() && scenes_->Failures().empty()) {
         const auto start = std::chrono::steady_clock::now();
         const double dt =
-            shot ? kHeadlessFrame : std::chrono::duration<double>(start - last).count();
+            fixed ? kHeadlessFrame : std::chrono::duration<double>(start - last).count();
         last = start;
         Frame(dt);
         renderer_->Present();

@@ -42,6 +42,7 @@ struct AppOptions {
     int screenHeight = 800;
     std::string screenshot;   // write the window's picture here ...
     double screenshotAt = 0;  // ... this many seconds into the run, then end it
+    std::string record;       // write the input of the run here, as an input script
 
     // Throws std::invalid_argument with a message for the user.
     static AppOptions Parse(const std::vector<std::string>& args);

@@ -37,6 +37,28 @@ Rect Bounds(const Mat4& m, const Rect& r) {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+// A shape of width / height `aspect` fitted inside `s`.
+Rect FitShape(const Rect& s, float aspect) {
+    if (!(aspect > 0) || s.width <= 0 || s.height <= 0) return s;
+    if (aspect > s.width / s.height) {
+        const float h = s.width / aspect;
+        return {s.x, s.y + (s.height - h) / 2, s.width, h};
+    }
+    const float w = s.height * aspect;
+    return {s.x + (s.width - w) / 2, s.y, w, s.height};
+}
+
+// `t` fitted inside `s` with its own shape; `s` itself for no picture.
+Rect Fit(const Rect& s, const Texture* t) {
+    if (!t || t->width <= 0 || t->height <= 0 || s.width <= 0 || s.height <= 0) return s;
+    const float texAspect = float(t->width) / float(t->height);
+    if (texAspect > s.width / s.height) {
+        const float h = s.width / texAspect;
+        return {s.x, s.y + (s.height - h) / 2, s.width, h};
+    }
+    const float w = s.height * texAspect;
+    return {s.x + (s.width - w) / 2, s.y, w, s.height};
+}
 GuiItem MakeItem(GuiItem::Kind kind, const Mat4& m, const Rect& r, std::string_view text,
                  const GuiStyle* style) {
     GuiItem item;
@@ -56,6 +78,7 @@ struct Gui::Impl {
     Mat4 matrix{1};
     std::vector<GuiItem> items;
     std::vector<Pointer> pointers;
+    int64_t backTakenFrame = -1;
 
     const InputState* input() const { return engine ? engine->Get<InputState>() : nullptr; }
 
@@ -83,10 +106,36 @@ struct Gui::Impl {
         item.by = engine ? engine->guiCaller() : nullptr;
         items.push_back(std::move(item));
     }
+    // An item inside a fitted picture the same component drew before keeps its place on the
+    // picture: where it sat on the picture as fitted on the 1280 x 800 layout, it sits on the
+    // picture as fitted on this screen. On a screen of the layout's shape nothing moves.
+    void Place(GuiItem& item) const;
     bool BeganInside(const Pointer& p, const Rect& screen) const {
         return p.knownStart && screen.Contains(p.start) && screen.Contains(p.at);
     }
 };
+
+void Gui::Impl::Place(GuiItem& item) const {
+    const Component* by = engine ? engine->guiCaller() : nullptr;
+    if (!by) return;
+    const Rect& v = item.virtualRect;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const GuiItem& pic = *it;
+        if (pic.by != by || pic.kind != GuiItem::Kind::Texture ||
+            pic.scaleMode != ScaleMode::ScaleToFit || !pic.texture)
+            continue;
+        const Rect& pv = pic.virtualRect;
+        if (v.x < pv.x || v.y < pv.y || v.x + v.width > pv.x + pv.width ||
+            v.y + v.height > pv.y + pv.height)
+            continue;
+        const Rect laid = Fit(pv, pic.texture);
+        if (laid.width <= 0 || pic.rect.width <= 0) return;
+        const float k = pic.rect.width / laid.width;
+        item.rect = {pic.rect.x + (v.x - laid.x) * k, pic.rect.y + (v.y - laid.y) * k, v.width * k,
+                     v.height * k};
+        return;
+    }
+}
 
 void Gui::Impl::Track(const InputState& in) {
     std::erase_if(pointers, [](const Pointer& p) { return p.released; });
@@ -119,6 +168,12 @@ void Gui::Impl::Track(const InputState& in) {
         }
     }
 
+    // The mouse's button is a touch of its own already: following both would make one press
+    // two.
+    if (in.mouseAsTouch()) {
+        std::erase_if(pointers, [](const Pointer& p) { return p.mouse; });
+        return;
+    }
     // A release and a fresh press can both land in one frame: end the old press first.
     const Vec2 mouse = flip(in.mousePosition());
     if (in.GetMouseButtonUp(0))
@@ -184,11 +239,15 @@ const Mat4& Gui::matrix() const {
 
 void Gui::Label(const Rect& r, std::string_view text, const GuiStyle* style) {
     GuiItem item = MakeItem(GuiItem::Kind::Label, impl_->matrix, r, text, style);
+    impl_->Place(item);
     impl_->Add(std::move(item));
 }
 
 bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
     GuiItem item = MakeItem(GuiItem::Kind::Button, impl_->matrix, r, text, style);
+    impl_->Place(item);
+    // The style's picture keeps the shape it has on the 1280 x 800 layout.
+    item.image = r.height > 0 ? FitShape(item.rect, r.width / r.height) : item.rect;
     bool clicked = false;
     for (Pointer& p : impl_->pointers) {
         if (!impl_->BeganInside(p, item.rect)) continue;
@@ -207,6 +266,8 @@ bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
 
 bool Gui::RepeatButton(const Rect& r, std::string_view text, const GuiStyle* style) {
     GuiItem item = MakeItem(GuiItem::Kind::RepeatButton, impl_->matrix, r, text, style);
+    impl_->Place(item);
+    item.image = r.height > 0 ? FitShape(item.rect, r.width / r.height) : item.rect;
     for (const Pointer& p : impl_->pointers)
         if (!p.released && impl_->BeganInside(p, item.rect)) item.pressed = true;
     const bool held = item.pressed;
@@ -221,19 +282,14 @@ void Gui::DrawTexture(const Rect& r, const Texture* t, ScaleMode mode, bool alph
     item.tint = tint;
     item.scaleMode = mode;
     item.alphaBlend = alphaBlend;
+    impl_->Place(item);
     // Fitting happens on screen, so a non-uniform matrix does not squash the picture.
     const Rect s = item.rect;
     if (t && t->width > 0 && t->height > 0 && s.width > 0 && s.height > 0) {
         const float texAspect = float(t->width) / float(t->height);
         const float rectAspect = s.width / s.height;
         if (mode == ScaleMode::ScaleToFit) {
-            if (texAspect > rectAspect) {
-                const float h = s.width / texAspect;
-                item.rect = {s.x, s.y + (s.height - h) / 2, s.width, h};
-            } else {
-                const float w = s.height * texAspect;
-                item.rect = {s.x + (s.width - w) / 2, s.y, w, s.height};
-            }
+            item.rect = Fit(s, t);
         } else if (mode == ScaleMode::ScaleAndCrop) {
             if (texAspect > rectAspect) {
                 const float u = rectAspect / texAspect;
@@ -245,6 +301,15 @@ void Gui::DrawTexture(const Rect& r, const Texture* t, ScaleMode mode, bool alph
         }
     }
     impl_->Add(std::move(item));
+}
+
+bool Gui::TakeBack() {
+    const InputState* in = impl_->input();
+    if (!in || !in->GetKeyDown("escape") || !impl_->engine) return false;
+    const int64_t frame = impl_->engine->time().frameCount();
+    if (impl_->backTakenFrame == frame) return false;
+    impl_->backTakenFrame = frame;
+    return true;
 }
 
 int Gui::screenWidth() const {

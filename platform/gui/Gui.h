@@ -71,10 +71,16 @@ struct GuiItem {
     bool pressed = false;           // button: held down in this pass
     const Component* by = nullptr;  // the component whose pass drew it
     Vec4 tint{1, 1, 1, 1};          // picture: multiplies its colours
+    Rect image;  // button: its style's picture, in the shape it has on the layout, fitted in rect
 };
 
 // The immediate-mode GUI. Components call it from OnGui; each frame's passes build one display
 // list, kept until the next frame so tests (and the renderer) can read what was drawn where.
+// Pictures keep their shape on any screen: a ScaleToFit picture is fitted inside its rectangle
+// with the texture's shape, a button's style picture with the shape the button has on the
+// layout (the virtual screen at its own shape). What a component then draws inside such a picture
+// (rows of a table, a lock on a card) is placed in the picture as fitted, so it stays where
+// it was laid out on the picture whatever the screen's shape.
 // Clicks come from the pointer and touch events of the frame: a button is clicked when a press
 // that began inside it is released inside it in this frame. One press clicks one button: the
 // first drawn under it. A press still down when a scene loads clicks nothing on the new one.
@@ -100,6 +106,12 @@ class Gui : public Subsystem {
     // `tint` multiplies the picture's colours (and alpha).
     void DrawTexture(const Rect& r, const Texture* t, ScaleMode mode = ScaleMode::ScaleToFit,
                      bool alphaBlend = true, const Vec4& tint = Vec4(1));
+
+    // The back key ("escape": the phone's back button, a pad's B or Back): true for the first
+    // caller in a frame in which it went down, false for every later one, so one press goes
+    // back one step. Screens ask in their back button's place; the UI asks for its buttons
+    // marked backKey.
+    bool TakeBack();
 
     // Screen size in pixels (from the input state).
     int screenWidth() const;

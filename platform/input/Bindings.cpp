@@ -149,8 +149,10 @@ bool IsKeyName(std::string_view name) {
 Bindings::Bindings() {
     entry(DriveAction::Throttle) = {
         {"up", "w"}, {SDL_CONTROLLER_BUTTON_A}, {{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f}}};
-    entry(DriveAction::Reverse) = {
-        {"down", "s"}, {SDL_CONTROLLER_BUTTON_B}, {{SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f}}};
+    entry(DriveAction::Reverse) = {// B is the back key, as on every pad's menus; X reverses.
+                                   {"down", "s"},
+                                   {SDL_CONTROLLER_BUTTON_X},
+                                   {{SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f}}};
     entry(DriveAction::Left) = {
         {"left", "a"}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT}, {{SDL_CONTROLLER_AXIS_LEFTX, -1.0f}}};
     entry(DriveAction::Right) = {

@@ -14,6 +14,7 @@ namespace apex {
 namespace {
 
 constexpr float kMouseAxisScale = 0.1f;
+using K = InputEvent::Kind;
 
 // Virtual button -> key.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kButtons{{
@@ -39,6 +40,21 @@ constexpr RuntimePlatform BuildPlatform() {
 #else
     return RuntimePlatform::LinuxPlayer;
 #endif
+}
+
+// One event as a script line would say it.
+InputEvent Event(InputEvent::Kind kind, int id = 0, const glm::vec2* at = nullptr,
+                 std::string_view name = {}, float value = 0.0f) {
+    InputEvent e;
+    e.kind = kind;
+    e.id = id;
+    if (at) {
+        e.hasPosition = true;
+        e.position = *at;
+    }
+    e.name = name;
+    e.value = value;
+    return e;
 }
 
 }  // namespace
@@ -147,6 +163,26 @@ bool InputState::GetButtonUp(std::string_view name) const {
     return key && GetKeyUp(*key);
 }
 
+bool InputState::GetPadButton(std::string_view name) const {
+    auto it = padButtons_.find(name);
+    return it != padButtons_.end() && it->second.held;
+}
+
+bool InputState::GetPadButtonDown(std::string_view name) const {
+    auto it = padButtons_.find(name);
+    return it != padButtons_.end() && it->second.down;
+}
+
+bool InputState::GetPadButtonUp(std::string_view name) const {
+    auto it = padButtons_.find(name);
+    return it != padButtons_.end() && it->second.up;
+}
+
+float InputState::GetPadAxis(std::string_view name) const {
+    auto it = padAxes_.find(name);
+    return it == padAxes_.end() ? 0.0f : it->second;
+}
+
 bool InputState::GetMouseButton(int button) const {
     const ButtonState* b = FindMouseButton(button);
     return b && b->held;
@@ -199,6 +235,10 @@ void InputState::BeginFrame() {
         it->second.Age();
         it = it->second.Idle() ? mouseButtons_.erase(it) : std::next(it);
     }
+    for (auto it = padButtons_.begin(); it != padButtons_.end();) {
+        it->second.Age();
+        it = it->second.Idle() ? padButtons_.erase(it) : std::next(it);
+    }
 
     mouseDelta_ = glm::vec2(0.0f);
     scroll_ = 0.0f;
@@ -215,6 +255,47 @@ int InputState::LiveTouchIndex(int id) const {
     return -1;
 }
 
+void InputState::Record(InputEvent e) {
+    if (!recorder_ || deriving_ > 0) return;
+    // Only what a script may say: a begin for a finger already down is a move, a release of
+    // something not down is nothing.
+    const auto press = [](auto& set, const auto& key) { return set.insert(key).second; };
+    const auto release = [](auto& set, const auto& key) { return set.erase(key) > 0; };
+    switch (e.kind) {
+        case K::TouchBegin:
+            if (!press(recFingers_, e.id)) e.kind = K::TouchMove;
+            break;
+        case K::TouchMove:
+            if (!recFingers_.count(e.id)) return;
+            break;
+        case K::TouchEnd:
+        case K::TouchCancel:
+            if (!release(recFingers_, e.id)) return;
+            break;
+        case K::KeyDown:
+            if (!press(recKeys_, e.name)) return;
+            break;
+        case K::KeyUp:
+            if (!release(recKeys_, e.name)) return;
+            break;
+        case K::MouseDown:
+            if (!press(recButtons_, e.id)) return;
+            break;
+        case K::MouseUp:
+            if (!release(recButtons_, e.id)) return;
+            break;
+        case K::PadDown:
+            if (!press(recPad_, e.name)) return;
+            break;
+        case K::PadUp:
+            if (!release(recPad_, e.name)) return;
+            break;
+        default:
+            break;
+    }
+    recorder_(e);
+}
+
 void InputState::TouchBegin(int id, glm::vec2 p) {
     if (LiveTouchIndex(id) >= 0) {
         TouchMove(id, p);
@@ -222,6 +303,7 @@ void InputState::TouchBegin(int id, glm::vec2 p) {
     }
     touches_.push_back(Touch{id, p, glm::vec2(0.0f), TouchPhase::Began});
     pending_.push_back(PendingEnd::None);
+    Record(Event(K::TouchBegin, id, &p));
 }
 
 void InputState::TouchMove(int id, glm::vec2 p) {
@@ -229,6 +311,7 @@ void InputState::TouchMove(int id, glm::vec2 p) {
     if (i < 0) return;
     Touch& t = touches_[static_cast<size_t>(i)];
     if (p == t.position) return;
+    Record(Event(K::TouchMove, id, &p));
     if (t.phase != TouchPhase::Began) {
         t.deltaPosition += p - t.position;
         t.phase = TouchPhase::Moved;
@@ -239,6 +322,7 @@ void InputState::TouchMove(int id, glm::vec2 p) {
 void InputState::FinishTouch(int id, TouchPhase phase) {
     int i = LiveTouchIndex(id);
     if (i < 0) return;
+    Record(Event(phase == TouchPhase::Ended ? K::TouchEnd : K::TouchCancel, id));
     auto idx = static_cast<size_t>(i);
     if (touches_[idx].phase == TouchPhase::Began) {
         pending_[idx] = phase == TouchPhase::Ended ? PendingEnd::Ended : PendingEnd::Canceled;
@@ -259,11 +343,46 @@ void InputState::KeyDown(std::string_view name) {
     auto it = keys_.find(name);
     if (it == keys_.end()) it = keys_.emplace(std::string(name), ButtonState{}).first;
     it->second.Press();
+    Record(Event(K::KeyDown, 0, nullptr, name));
 }
 
 void InputState::KeyUp(std::string_view name) {
     auto it = keys_.find(name);
-    if (it != keys_.end()) it->second.Release();
+    if (it == keys_.end()) return;
+    it->second.Release();
+    Record(Event(K::KeyUp, 0, nullptr, name));
+}
+
+void InputState::PadDown(std::string_view button) {
+    auto it = padButtons_.find(button);
+    if (it == padButtons_.end()) it = padButtons_.emplace(std::string(button), ButtonState{}).first;
+    it->second.Press();
+    Record(Event(K::PadDown, 0, nullptr, button));
+}
+
+void InputState::PadUp(std::string_view button) {
+    auto it = padButtons_.find(button);
+    if (it == padButtons_.end()) return;
+    it->second.Release();
+    Record(Event(K::PadUp, 0, nullptr, button));
+}
+
+void InputState::SetPadAxis(std::string_view axis, float value) {
+    if (!std::isfinite(value)) return;
+    value = std::clamp(value, -1.0f, 1.0f);
+    auto it = padAxes_.find(axis);
+    if (it != padAxes_.end() && it->second == value) return;
+    padAxes_[std::string(axis)] = value;
+    Record(Event(K::PadAxis, 0, nullptr, axis, value));
+}
+
+void InputState::SetTilt(glm::vec3 g) {
+    acceleration_ = g;
+    if (deriving_ > 0) return;
+    sensorTilt_ = true;
+    InputEvent e = Event(K::Tilt);
+    e.tilt = g;
+    Record(std::move(e));
 }
 
 void InputState::SetAxis(std::string_view name, float value) {
@@ -273,29 +392,61 @@ void InputState::SetAxis(std::string_view name, float value) {
         horizontal_ = value;
     } else if (name == "Vertical") {
         vertical_ = value;
+    } else {
+        return;
     }
+    Record(Event(K::Axis, 0, nullptr, name, value));
 }
 
-void InputState::MouseMove(glm::vec2 p) {
+void InputState::MoveMouse(glm::vec2 p) {
     // The first position ever seen is not a movement from (0,0).
     if (mouseSeen_) mouseDelta_ += p - mousePosition_;
     mousePosition_ = p;
     mouseSeen_ = true;
+    if (mouseAsTouch_ && GetMouseButton(0)) {
+        Derived d(*this);
+        TouchMove(kMouseFinger, p);
+    }
+}
+
+void InputState::MouseMove(glm::vec2 p) {
+    if (mouseSeen_ && p == mousePosition_) return;
+    Record(Event(K::MouseMove, 0, &p));
+    MoveMouse(p);
 }
 
 void InputState::MouseDown(int button, glm::vec2 p) {
-    MouseMove(p);
-    mouseButtons_[button].Press();
+    Record(Event(K::MouseDown, button, &p));
+    MoveMouse(p);
+    ButtonState& b = mouseButtons_[button];
+    const bool wasHeld = b.held && !b.releasePending;
+    b.Press();
+    if (button == 0 && mouseAsTouch_ && !wasHeld) {
+        Derived d(*this);
+        TouchBegin(kMouseFinger, p);
+    }
 }
 
 void InputState::MouseUp(int button, glm::vec2 p) {
-    MouseMove(p);
     auto it = mouseButtons_.find(button);
-    if (it != mouseButtons_.end()) it->second.Release();
+    if (it == mouseButtons_.end()) {
+        MouseMove(p);
+        return;
+    }
+    Record(Event(K::MouseUp, button, &p));
+    MoveMouse(p);
+    const bool wasHeld = it->second.held && !it->second.releasePending;
+    it->second.Release();
+    if (button == 0 && mouseAsTouch_ && wasHeld) {
+        Derived d(*this);
+        TouchEnd(kMouseFinger);
+    }
 }
 
 void InputState::Scroll(float dy) {
-    if (std::isfinite(dy)) scroll_ += dy;
+    if (!std::isfinite(dy)) return;
+    scroll_ += dy;
+    Record(Event(K::Scroll, 0, nullptr, {}, dy));
 }
 
 }  // namespace apex

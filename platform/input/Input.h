@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,35 @@ struct Touch {
 
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
 
+// One thing a device or a script did: a line of an input script (see ScriptedInput).
+struct InputEvent {
+    enum class Kind {
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        TouchCancel,
+        KeyDown,
+        KeyUp,
+        Axis,
+        Tilt,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Scroll,
+        PadDown,
+        PadUp,
+        PadAxis,
+    };
+    double t = 0.0;
+    Kind kind = Kind::TouchBegin;
+    int id = 0;  // finger or mouse button
+    bool hasPosition = false;
+    glm::vec2 position{0.0f};
+    std::string name;    // key, axis, pad button or pad axis
+    float value = 0.0f;  // axis value or scroll amount
+    glm::vec3 tilt{0.0f};
+};
+
 // Input as game components see it during one frame. A source (SDL, a script) feeds events
 // between frames:
 //
@@ -35,6 +65,9 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, 
 // the like are ignored, because real devices do send them.
 class InputState {
   public:
+    // The finger the mouse's left button is, while the mouse counts as a touch.
+    static constexpr int kMouseFinger = 1000;
+
     InputState();
 
     // --- reading ---
@@ -73,6 +106,16 @@ class InputState {
     // Scroll this frame; y > 0 is the wheel turned away from the user.
     glm::vec2 mouseScrollDelta() const { return {0.0f, scroll_}; }
 
+    // Pad buttons and axes by SDL's names ("a", "b", "back", "dpleft", "lefttrigger", "leftx",
+    // ...); buttons like keys, axes in [-1, 1] held until set again. Several pads read as one.
+    bool GetPadButton(std::string_view name) const;
+    bool GetPadButtonDown(std::string_view name) const;
+    bool GetPadButtonUp(std::string_view name) const;
+    float GetPadAxis(std::string_view name) const;
+
+    // True once a tilt came from a sensor (or a script) rather than from the keys.
+    bool sensorTilt() const { return sensorTilt_; }
+
     RuntimePlatform platform() const { return platform_; }
     void SetPlatform(RuntimePlatform p) { platform_ = p; }
 
@@ -106,12 +149,39 @@ class InputState {
     // Only "Horizontal" and "Vertical" can be set; the value holds until set again and takes
     // precedence over the keys. Mouse axes come from mouse events.
     void SetAxis(std::string_view name, float value);
-    void SetTilt(glm::vec3 g) { acceleration_ = g; }
+    void SetTilt(glm::vec3 g);
 
     void MouseDown(int button, glm::vec2 p);
     void MouseUp(int button, glm::vec2 p);
     void MouseMove(glm::vec2 p);
     void Scroll(float dy);
+
+    void PadDown(std::string_view button);
+    void PadUp(std::string_view button);
+    void SetPadAxis(std::string_view axis, float value);
+
+    // While on, the left mouse button is also the touch kMouseFinger, so everything that reads
+    // touches sees a click as a tap. Readers of both (the GUI, the UI) then follow the touch
+    // only: one press is one press.
+    void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
+    bool mouseAsTouch() const { return mouseAsTouch_; }
+
+    // Gets every event a source feeds that changes the state, as a script line would say it
+    // (t left 0), so a session can be written down and replayed. What the input layer adds on
+    // the source's behalf (the mouse's touch, fingers held by keys, tilt from keys) is fed
+    // inside a Derived scope and not passed on: replaying the source's events makes it again.
+    using Recorder = std::function<void(const InputEvent&)>;
+    void SetRecorder(Recorder r) { recorder_ = std::move(r); }
+    class Derived {
+      public:
+        explicit Derived(InputState& s) : s_(s) { ++s_.deriving_; }
+        ~Derived() { --s_.deriving_; }
+        Derived(const Derived&) = delete;
+        Derived& operator=(const Derived&) = delete;
+
+      private:
+        InputState& s_;
+    };
 
   private:
     // Held/down/up of one key or mouse button, including a release deferred to the next frame.
@@ -151,6 +221,21 @@ class InputState {
     glm::vec2 mouseDelta_{0.0f};
     bool mouseSeen_ = false;
     float scroll_ = 0.0f;
+
+    KeyMap padButtons_;
+    std::map<std::string, float, std::less<>> padAxes_;
+    bool sensorTilt_ = false;
+    bool mouseAsTouch_ = false;
+
+    // What a recording has seen down, so it writes only what a script may say.
+    void Record(InputEvent e);
+    void MoveMouse(glm::vec2 p);
+    Recorder recorder_;
+    int deriving_ = 0;
+    std::set<int> recFingers_;
+    std::set<std::string, std::less<>> recKeys_;
+    std::set<int> recButtons_;
+    std::set<std::string, std::less<>> recPad_;
 
     RuntimePlatform platform_;
     int screenWidth_ = 1280;

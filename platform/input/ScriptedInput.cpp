@@ -119,6 +119,7 @@ struct DownSet {
     std::set<int> fingers;
     std::set<std::string> keys;
     std::set<int> buttons;
+    std::set<std::string> pad;
 };
 
 void ParseTouch(const json& obj, Event& e, DownSet& down) {
@@ -237,13 +238,81 @@ void ParseMouse(const json& obj, Event& e, DownSet& down) {
     }
 }
 
+// SDL's names of pad buttons and axes; kept here so scripts stay free of SDL.
+constexpr std::string_view kPadButtons[] = {"a",
+                                            "b",
+                                            "x",
+                                            "y",
+                                            "back",
+                                            "guide",
+                                            "start",
+                                            "leftstick",
+                                            "rightstick",
+                                            "leftshoulder",
+                                            "rightshoulder",
+                                            "dpup",
+                                            "dpdown",
+                                            "dpleft",
+                                            "dpright",
+                                            "misc1",
+                                            "paddle1",
+                                            "paddle2",
+                                            "paddle3",
+                                            "paddle4",
+                                            "touchpad"};
+constexpr std::string_view kPadAxes[] = {"leftx",  "lefty",       "rightx",
+                                         "righty", "lefttrigger", "righttrigger"};
+
+template <size_t N>
+bool Known(const std::string_view (&names)[N], std::string_view name) {
+    for (std::string_view n : names)
+        if (n == name) return true;
+    return false;
+}
+
+void ParsePad(const json& obj, Event& e, DownSet& down) {
+    std::string verb = StringField(obj, "pad");
+    if (verb == "axis") {
+        OnlyFields(obj, "pad axis", {"pad", "axis", "value"});
+        e.kind = Kind::PadAxis;
+        if (!obj.contains("axis")) Fail("pad \"axis\" needs \"axis\"");
+        e.name = StringField(obj, "axis");
+        if (!Known(kPadAxes, e.name))
+            Fail("unknown pad axis " + Quote(e.name) +
+                 " (leftx, lefty, rightx, righty, lefttrigger or righttrigger)");
+        if (!obj.contains("value")) Fail("pad \"axis\" needs \"value\"");
+        e.value = FloatField(obj, "value");
+        if (e.value < -1.0f || e.value > 1.0f) Fail("pad axis \"value\" must be in -1..1");
+        return;
+    }
+    if (verb != "down" && verb != "up")
+        Fail("unknown pad verb " + Quote(verb) + " (down, up or axis)");
+    OnlyFields(obj, "pad", {"pad", "button"});
+    std::string what = "pad " + Quote(verb);
+    if (!obj.contains("button")) Fail(what + " needs \"button\"");
+    e.name = StringField(obj, "button");
+    if (!Known(kPadButtons, e.name))
+        Fail("unknown pad button " + Quote(e.name) + " (a, b, x, y, back, start, dpleft, ...)");
+    what += " for " + Quote(e.name);
+    const bool isDown = down.pad.count(e.name) > 0;
+    if (verb == "down") {
+        e.kind = Kind::PadDown;
+        if (isDown) Fail(what + " which is already down");
+        down.pad.insert(e.name);
+    } else {
+        e.kind = Kind::PadUp;
+        if (!isDown) Fail(what + " which is not down");
+        down.pad.erase(e.name);
+    }
+}
+
 void ParseScroll(const json& obj, Event& e) {
     OnlyFields(obj, "scroll", {"scroll"});
     e.kind = Kind::Scroll;
     e.value = FloatField(obj, "scroll");
 }
 
-constexpr const char* kKinds[] = {"touch", "key", "axis", "tilt", "mouse", "scroll"};
+constexpr const char* kKinds[] = {"touch", "key", "axis", "tilt", "mouse", "scroll", "pad"};
 
 Event ParseLine(std::string_view line, double previousT, DownSet& down) {
     json obj;
@@ -271,7 +340,7 @@ Event ParseLine(std::string_view line, double previousT, DownSet& down) {
         kind = k;
     }
     if (!kind) {
-        const std::string expected = " (touch, key, axis, tilt, mouse or scroll)";
+        const std::string expected = " (touch, key, axis, tilt, mouse, scroll or pad)";
         for (const auto& [key, _] : obj.items()) {
             if (key != "t") Fail("unknown event kind " + Quote(key) + expected);
         }
@@ -289,6 +358,8 @@ Event ParseLine(std::string_view line, double previousT, DownSet& down) {
         ParseTilt(obj, e);
     } else if (k == "mouse") {
         ParseMouse(obj, e, down);
+    } else if (k == "pad") {
+        ParsePad(obj, e, down);
     } else {
         ParseScroll(obj, e);
     }
@@ -377,8 +448,76 @@ void ScriptedInput::Feed(double now, InputState& state) {
             case Kind::Scroll:
                 state.Scroll(e.value);
                 break;
+            case Kind::PadDown:
+                state.PadDown(e.name);
+                break;
+            case Kind::PadUp:
+                state.PadUp(e.name);
+                break;
+            case Kind::PadAxis:
+                state.SetPadAxis(e.name, e.value);
+                break;
         }
     }
+}
+
+std::string ScriptedInput::Line(double t, const InputEvent& e) {
+    // Ordered, so a line reads as the README shows it: time first, then the kind.
+    nlohmann::ordered_json j;
+    j["t"] = t;
+    const auto at = [&] {
+        if (!e.hasPosition) return;
+        j["x"] = e.position.x;
+        j["y"] = e.position.y;
+    };
+    switch (e.kind) {
+        case Kind::TouchBegin:
+        case Kind::TouchMove:
+        case Kind::TouchEnd:
+        case Kind::TouchCancel: {
+            static constexpr const char* verbs[] = {"begin", "move", "end", "cancel"};
+            j["touch"] = verbs[int(e.kind) - int(Kind::TouchBegin)];
+            j["id"] = e.id;
+            at();
+            break;
+        }
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            j["key"] = e.kind == Kind::KeyDown ? "down" : "up";
+            j["name"] = e.name;
+            break;
+        case Kind::Axis:
+            j["axis"] = e.name;
+            j["value"] = e.value;
+            break;
+        case Kind::Tilt:
+            j["tilt"] = {e.tilt.x, e.tilt.y, e.tilt.z};
+            break;
+        case Kind::MouseDown:
+        case Kind::MouseUp:
+            j["mouse"] = e.kind == Kind::MouseDown ? "down" : "up";
+            j["button"] = e.id;
+            at();
+            break;
+        case Kind::MouseMove:
+            j["mouse"] = "move";
+            at();
+            break;
+        case Kind::Scroll:
+            j["scroll"] = e.value;
+            break;
+        case Kind::PadDown:
+        case Kind::PadUp:
+            j["pad"] = e.kind == Kind::PadDown ? "down" : "up";
+            j["button"] = e.name;
+            break;
+        case Kind::PadAxis:
+            j["pad"] = "axis";
+            j["axis"] = e.name;
+            j["value"] = e.value;
+            break;
+    }
+    return j.dump();
 }
 
 }  // namespace apex

@@ -36,30 +36,11 @@ class ScriptedInput {
     size_t EventCount() const { return events_.size(); }
 
     // One parsed line.
-    struct Event {
-        enum class Kind {
-            TouchBegin,
-            TouchMove,
-            TouchEnd,
-            TouchCancel,
-            KeyDown,
-            KeyUp,
-            Axis,
-            Tilt,
-            MouseDown,
-            MouseUp,
-            MouseMove,
-            Scroll,
-        };
-        double t = 0.0;
-        Kind kind = Kind::TouchBegin;
-        int id = 0;  // finger or mouse button
-        bool hasPosition = false;
-        glm::vec2 position{0.0f};
-        std::string name;    // key or axis
-        float value = 0.0f;  // axis value or scroll amount
-        glm::vec3 tilt{0.0f};
-    };
+    using Event = InputEvent;
+
+    // The script line for an event at time t, e.g. {"t":1.5,"key":"down","name":"up"}: what
+    // --record writes. Every line it gives reads back as the same event.
+    static std::string Line(double t, const InputEvent& e);
 
   private:
     explicit ScriptedInput(std::vector<Event> events) : events_(std::move(events)) {}

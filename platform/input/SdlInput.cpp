@@ -91,9 +91,7 @@ void SdlInput::HandleEvent(const SDL_Event& e, InputState& state) {
         case SDL_MOUSEMOTION: {
             // SDL's mouse copy of a finger: that finger is already a touch.
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            const glm::vec2 p = MousePoint(e.motion.x, e.motion.y, state);
-            state.MouseMove(p);
-            if (mouseTouch_) state.TouchMove(kMouseFinger, p);
+            state.MouseMove(MousePoint(e.motion.x, e.motion.y, state));
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -113,6 +111,7 @@ void SdlInput::HandleEvent(const SDL_Event& e, InputState& state) {
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             PadRemoved(e.cdevice.which);
+            SyncPads(state);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
@@ -123,6 +122,7 @@ void SdlInput::HandleEvent(const SDL_Event& e, InputState& state) {
                 // -32768..32767; the triggers only reach the positive half.
                 pads_[e.caxis.which].axes[e.caxis.axis] =
                     std::clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+                SyncPads(state);
             }
             break;
         case SDL_SENSORUPDATE:
@@ -146,7 +146,6 @@ void SdlInput::HandleEvent(const SDL_Event& e, InputState& state) {
         default:
             break;
     }
-    LatchHeld();
 }
 
 void SdlInput::HandleKey(const SDL_KeyboardEvent& e, InputState& state) {
@@ -170,18 +169,9 @@ void SdlInput::HandleMouseButton(const SDL_MouseButtonEvent& e, InputState& stat
     if (e.type == SDL_MOUSEBUTTONDOWN) {
         state.MouseDown(b, p);
         heldMouseButtons_ |= 1u << b;
-        if (b == 0 && !mouseTouch_) {
-            state.TouchBegin(kMouseFinger, p);
-            mouseTouch_ = true;
-        }
     } else {
         state.MouseUp(b, p);
         heldMouseButtons_ &= ~(1u << b);
-        if (b == 0 && mouseTouch_) {
-            state.TouchMove(kMouseFinger, p);
-            state.TouchEnd(kMouseFinger);
-            mouseTouch_ = false;
-        }
     }
 }
 
@@ -231,14 +221,30 @@ void SdlInput::HandleFinger(const SDL_TouchFingerEvent& e, InputState& state) {
 
 void SdlInput::HandlePadButton(const SDL_ControllerButtonEvent& e, InputState& state) {
     if (e.button >= SDL_CONTROLLER_BUTTON_MAX) return;
-    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-    pads_[e.which].buttons[e.button] = down;
-    // Back on a pad is the game's back key, like the phone's.
-    if (e.button == SDL_CONTROLLER_BUTTON_BACK) {
-        if (down)
-            state.KeyDown("escape");
-        else
-            state.KeyUp("escape");
+    pads_[e.which].buttons[e.button] = e.type == SDL_CONTROLLERBUTTONDOWN;
+    SyncPads(state);
+}
+
+void SdlInput::SyncPads(InputState& state) {
+    // The game sees one pad: a button is down while any pad holds it, an axis reads the pad
+    // that pushes it furthest.
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b));
+        if (!name) continue;
+        bool any = false;
+        for (const auto& [id, pad] : pads_) any = any || pad.buttons[b];
+        if (any && !state.GetPadButton(name))
+            state.PadDown(name);
+        else if (!any && state.GetPadButton(name))
+            state.PadUp(name);
+    }
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+        const char* name = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(a));
+        if (!name) continue;
+        float v = 0.0f;
+        for (const auto& [id, pad] : pads_)
+            if (std::abs(pad.axes[a]) > std::abs(v)) v = pad.axes[a];
+        state.SetPadAxis(name, v);
     }
 }
 
@@ -263,42 +269,46 @@ void SdlInput::PadRemoved(SDL_JoystickID id) {
     pads_.erase(it);
 }
 
-bool SdlInput::KeyOrButtonHeld(DriveAction a) const {
+// Read from the state, so keys and pads of a script count just as the device's do. A key
+// pressed and let go inside one frame still reads as down in that frame.
+bool SdlInput::KeyOrButtonHeld(DriveAction a, const InputState& state) const {
     for (const std::string& k : bindings_.keys(a)) {
-        if (heldKeys_.count(k)) return true;
+        if (state.GetKey(k) || state.GetKeyDown(k)) return true;
     }
-    for (const auto& [id, pad] : pads_) {
-        for (SDL_GameControllerButton b : bindings_.padButtons(a)) {
-            if (b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX && pad.buttons[b]) return true;
-        }
-    }
-    return false;
-}
-
-bool SdlInput::Held(DriveAction a) const {
-    if (KeyOrButtonHeld(a)) return true;
-    for (const auto& [id, pad] : pads_) {
-        for (const PadAxisBinding& ax : bindings_.padAxes(a)) {
-            if (ax.axis < 0 || ax.axis >= SDL_CONTROLLER_AXIS_MAX) continue;
-            if (pad.axes[ax.axis] * ax.sign > Bindings::kPadAxisThreshold) return true;
-        }
+    for (SDL_GameControllerButton b : bindings_.padButtons(a)) {
+        const char* name = SDL_GameControllerGetStringForButton(b);
+        if (name && (state.GetPadButton(name) || state.GetPadButtonDown(name))) return true;
     }
     return false;
 }
 
-void SdlInput::LatchHeld() {
-    for (size_t i = 0; i < kDriveActions.size(); ++i) {
-        if (Held(kDriveActions[i])) latched_[i] = true;
+bool SdlInput::Held(DriveAction a, const InputState& state) const {
+    if (KeyOrButtonHeld(a, state)) return true;
+    for (const PadAxisBinding& ax : bindings_.padAxes(a)) {
+        const char* name = SDL_GameControllerGetStringForAxis(ax.axis);
+        if (name && state.GetPadAxis(name) * ax.sign > Bindings::kPadAxisThreshold) return true;
     }
+    return false;
 }
 
 void SdlInput::BeginFrame(InputState& state) {
     ApplyWindowSize(state);
     freedThisFrame_.clear();
+    // All that follows is made from what the sources fed: a recording leaves it out.
+    InputState::Derived derived(state);
+    // B and Back on a pad are the game's back key, like the phone's.
+    const bool backDown = state.GetPadButtonDown("back") || state.GetPadButtonDown("b");
+    const bool backHeld = state.GetPadButton("back") || state.GetPadButton("b");
+    if (backDown && !padBack_) {
+        state.KeyDown("escape");
+        padBack_ = true;
+    } else if (!backHeld && !backDown && padBack_) {
+        state.KeyUp("escape");
+        padBack_ = false;
+    }
     for (size_t i = 0; i < kDriveActions.size(); ++i) {
         const DriveAction a = kDriveActions[i];
-        const bool want = latched_[i] || Held(a);
-        latched_[i] = false;
+        const bool want = Held(a, state);
         VirtualFinger& f = virtual_[i];
         const int id = kVirtualFingerBase + int(i);
 
@@ -324,21 +334,17 @@ void SdlInput::BeginFrame(InputState& state) {
             f = {true, *at, 0};
         }
     }
-    if (!accelSeen_) UpdateFallbackTilt(state);
+    if (!state.sensorTilt()) UpdateFallbackTilt(state);
 }
 
 void SdlInput::UpdateFallbackTilt(InputState& state) const {
-    const bool left = KeyOrButtonHeld(DriveAction::Left);
-    const bool right = KeyOrButtonHeld(DriveAction::Right);
+    const bool left = KeyOrButtonHeld(DriveAction::Left, state);
+    const bool right = KeyOrButtonHeld(DriveAction::Right, state);
     float x = 0.0f;
     if (left || right) {
         x = kFallbackTilt * (float(right) - float(left));
     } else {
-        float stick = 0.0f;
-        for (const auto& [id, pad] : pads_) {
-            const float v = pad.axes[SDL_CONTROLLER_AXIS_LEFTX];
-            if (std::abs(v) > std::abs(stick)) stick = v;
-        }
+        const float stick = state.GetPadAxis("leftx");
         if (std::abs(stick) >= kStickDeadZone) x = kFallbackTilt * stick;
     }
     state.SetTilt({x, 0.0f, -1.0f});
@@ -363,7 +369,6 @@ void SdlInput::Accelerometer(glm::vec3 d, InputState& state) {
     }
     // SDL reads the push that holds the device up (+g upward); the game reads gravity.
     state.SetTilt(-s / SDL_STANDARD_GRAVITY);
-    accelSeen_ = true;
 }
 
 // Ended rather than canceled: the game lets go of its buttons only for an ended touch.
@@ -374,19 +379,19 @@ void SdlInput::ReleaseAll(InputState& state) {
         if (heldMouseButtons_ & (1u << b)) state.MouseUp(b, state.mousePosition());
     }
     heldMouseButtons_ = 0;
-    if (mouseTouch_) state.TouchEnd(kMouseFinger);
-    mouseTouch_ = false;
     for (const auto& [key, id] : fingers_) {
         state.TouchEnd(id);
         freedThisFrame_.insert(id);
     }
     fingers_.clear();
     for (auto& [id, pad] : pads_) {
-        if (pad.buttons[SDL_CONTROLLER_BUTTON_BACK]) state.KeyUp("escape");
         pad.buttons.fill(false);
         pad.axes.fill(0.0f);
     }
-    latched_.fill(false);
+    SyncPads(state);
+    InputState::Derived derived(state);
+    if (padBack_) state.KeyUp("escape");
+    padBack_ = false;
     for (size_t i = 0; i < virtual_.size(); ++i) {
         if (virtual_[i].down) state.TouchEnd(kVirtualFingerBase + int(i));
         virtual_[i].down = false;

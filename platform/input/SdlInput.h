@@ -29,14 +29,20 @@ namespace apex {
 //
 //   state.BeginFrame();
 //   for each SDL event that is not a window event: sdl.HandleEvent(event, state);
-//   sdl.BeginFrame(state);   // virtual fingers and tilt; after the events saves a frame
+//   script.Feed(now, state);  // a script's keys and pads count the same
+//   sdl.BeginFrame(state);   // virtual fingers, tilt, the pad's back key; after the events
+//
+// What BeginFrame adds is read from the state (keys, pad buttons and axes by name), so it
+// works the same for whatever fed the state, and it is fed as derived: a recording of the
+// state's events leaves it out. The mouse counts as a touch when the state says so
+// (InputState::SetMouseAsTouch).
 //   ... game reads state ...
 class SdlInput {
   public:
     // Finger ids: real fingers count from 0, the mouse is one finger, and each driving action
     // has its own virtual finger at kVirtualFingerBase + its index in kDriveActions.
     static constexpr int kMaxRealFingers = 1000;
-    static constexpr int kMouseFinger = 1000;
+    static constexpr int kMouseFinger = InputState::kMouseFinger;
     static constexpr int kVirtualFingerBase = 2000;
 
     // Centre of an on-screen driving button in pixels, origin bottom-left; nullopt when the
@@ -102,9 +108,9 @@ class SdlInput {
     void PadRemoved(SDL_JoystickID id);
     int FreeFingerId() const;
 
-    bool KeyOrButtonHeld(DriveAction a) const;
-    bool Held(DriveAction a) const;
-    void LatchHeld();
+    bool KeyOrButtonHeld(DriveAction a, const InputState& state) const;
+    bool Held(DriveAction a, const InputState& state) const;
+    void SyncPads(InputState& state);
     void UpdateFallbackTilt(InputState& state) const;
 
     Bindings bindings_;
@@ -114,7 +120,7 @@ class SdlInput {
 
     std::set<std::string, std::less<>> heldKeys_;
     unsigned heldMouseButtons_ = 0;  // bit per InputState mouse button
-    bool mouseTouch_ = false;
+    bool padBack_ = false;           // the back key is down for a pad's B or Back
 
     std::map<FingerKey, int> fingers_;
     std::set<int> freedThisFrame_;  // not handed out again until the Ended touch is gone
@@ -123,10 +129,8 @@ class SdlInput {
 
     SDL_Sensor* accel_ = nullptr;
     SDL_SensorID accelId_ = -1;
-    bool accelSeen_ = false;
 
     std::array<VirtualFinger, kDriveActions.size()> virtual_{};
-    std::array<bool, kDriveActions.size()> latched_{};  // held at some point since BeginFrame
 };
 
 }  // namespace apex

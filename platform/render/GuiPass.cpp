@@ -243,8 +243,13 @@ void GuiPass::DrawItem(const GuiItem& item, GpuCache& cache, ImDrawList& list, V
                 tint = IM_COL32(200, 200, 200, 255);  // no pressed picture: darken the plate
             else if (over && style->hover)
                 back = style->hover;
-            if (back)
-                list.AddImage(Id(cache.TextureOf(back)), p0, p1, ImVec2(0, 0), ImVec2(1, 1), tint);
+            if (back) {
+                // The picture keeps its shape inside the button, as laid out by the GUI.
+                const Rect ir = item.image.width > 0 ? Scaled(item.image, scale) : r;
+                list.AddImage(Id(cache.TextureOf(back)), ImVec2(ir.x, ir.y),
+                              ImVec2(ir.x + ir.width, ir.y + ir.height), ImVec2(0, 0), ImVec2(1, 1),
+                              tint);
+            }
             DrawText(list, r, item.text, style, textScale, TextAnchor::MiddleCenter);
             return;
         }

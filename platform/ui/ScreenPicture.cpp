@@ -11,7 +11,19 @@ Rect ScreenPicture::ScreenRect() const {
     const InputState* in = engine().Get<InputState>();
     const float sx = in ? float(in->screenWidth()) / kVirtualWidth : 1.0f;
     const float sy = in ? float(in->screenHeight()) / kVirtualHeight : 1.0f;
-    return {rect.x * sx, rect.y * sy, rect.width * sx, rect.height * sy};
+    Rect r{rect.x * sx, rect.y * sy, rect.width * sx, rect.height * sy};
+    if (preserveAspect && texture && texture->width > 0 && texture->height > 0 && r.width > 0 &&
+        r.height > 0) {
+        const float aspect = float(texture->width) / float(texture->height);
+        if (r.width / r.height > aspect) {
+            const float w = r.height * aspect;
+            r = {r.x + (r.width - w) / 2, r.y, w, r.height};
+        } else {
+            const float h = r.width / aspect;
+            r = {r.x, r.y + (r.height - h) / 2, r.width, h};
+        }
+    }
+    return r;
 }
 
 bool ScreenPicture::HitTest(const Vec2& screenPoint) const {

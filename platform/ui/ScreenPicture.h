@@ -18,12 +18,16 @@ class ScreenPicture : public Component {
     Rect rect;  // virtual-screen units
     Vec4 color{1, 1, 1, 1};
     int depth = 0;  // larger draws on top
+    // Fitted inside rect with the texture's own shape kept (round buttons stay round on any
+    // screen), and hit where it is drawn.
+    bool preserveAspect = false;
 
     void Fields(FieldVisitor& f) override {
         f("texture", texture);
         f("rect", rect);
         f("color", color);
         f("depth", depth);
+        f("preserveAspect", preserveAspect);
     }
 
     // Screen point in pixels with the origin at the bottom-left (as touches give it). A picture

@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kVirtualWidth = 1280, kVirtualHeight = 800;
 constexpr float kPlaceholderAlpha = 0.5f;
+constexpr float kFieldPadding = 24;  // virtual units between a field's border and its text
 
 // One live element of this frame, whichever kind it is.
 struct Element {
@@ -220,6 +221,11 @@ std::vector<Press> UiSystem::Impl::Track(const InputState& in, const std::vector
         }
     }
 
+    // The mouse's button is a touch of its own already: one press, one click.
+    if (in.mouseAsTouch()) {
+        std::erase_if(presses, [](const Press& p) { return p.mouse; });
+        return ended;
+    }
     // A release and a fresh press can both land in one frame: the old press ends first.
     const Vec2 mouse = toVirtual(in.mousePosition());
     if (in.GetMouseButtonUp(0))
@@ -247,6 +253,16 @@ void UiSystem::Impl::Click(const InputState& in, std::vector<Element>& live) {
     if (blur)
         for (const Element& e : live)
             if (e.field) e.field->focused = false;
+    // The back key presses the topmost back button shown, as a finger would.
+    if (in.GetKeyDown("escape"))
+        for (auto it = live.rbegin(); it != live.rend(); ++it)
+            if (it->button && it->button->backKey && it->clickable()) {
+                Gui* gui = engine.Get<Gui>();
+                if ((!gui || gui->TakeBack()) &&
+                    std::find(clicks.begin(), clicks.end(), it->c) == clicks.end())
+                    clicks.push_back(it->c);
+                break;
+            }
     if (clicks.empty()) return;
 
     // In element order; at most one click per press.
@@ -283,8 +299,17 @@ const GuiStyle* UiSystem::Impl::Dimmed(const GuiStyle* style) {
 }
 
 void UiSystem::Impl::Draw(Gui& gui, const std::vector<Element>& live) {
-    const auto stretch = [&](const Rect& r, const Texture* t, const Vec4& tint = Vec4(1)) {
-        if (t) gui.DrawTexture(r, t, ScaleMode::StretchToFill, true, tint);
+    const auto stretch = [&](const Rect& r, const Texture* t, const Vec4& tint = Vec4(1),
+                             bool fit = false) {
+        if (t)
+            gui.DrawTexture(r, t, fit ? ScaleMode::ScaleToFit : ScaleMode::StretchToFill, true,
+                            tint);
+    };
+    // Held presses over the button they began on show it pressed.
+    const auto pressed = [&](const Element& e) {
+        return std::any_of(presses.begin(), presses.end(), [&](const Press& p) {
+            return p.target == e.c && e.rect.Contains(p.at);
+        });
     };
     const auto captionOf = [&](const Rect& r, const std::string& text, const GuiStyle* style) {
         if (!text.empty()) gui.Label(r, text, style ? style : &caption);
@@ -295,7 +320,9 @@ void UiSystem::Impl::Draw(Gui& gui, const std::vector<Element>& live) {
         if (e.label) {
             gui.Label(e.rect, e.label->text, e.label->style);
         } else if (e.button) {
-            stretch(e.rect, e.button->image, e.button->color);
+            Vec4 tint = e.button->color;
+            if (e.button->interactable && pressed(e)) tint *= Vec4(0.72f, 0.72f, 0.72f, 1.0f);
+            stretch(e.rect, e.button->image, tint, e.button->preserveAspect);
             captionOf(e.rect, e.button->caption, e.button->style);
         } else if (e.toggle) {
             stretch(e.rect, e.toggle->background);
@@ -305,12 +332,16 @@ void UiSystem::Impl::Draw(Gui& gui, const std::vector<Element>& live) {
             const UiInputField& f = *e.field;
             const GuiStyle* style = f.style ? f.style : &fieldText;
             stretch(e.rect, f.background);
+            // The text keeps clear of the field's border.
+            const float pad = std::min(kFieldPadding, e.rect.width / 4);
+            const Rect in{e.rect.x + pad, e.rect.y, std::max(0.0f, e.rect.width - 2 * pad),
+                          e.rect.height};
             if (f.focused)
-                gui.Label(e.rect, f.text + "|", style);
+                gui.Label(in, f.text + "|", style);
             else if (f.text.empty())
-                gui.Label(e.rect, f.placeholder, Dimmed(style));
+                gui.Label(in, f.placeholder, Dimmed(style));
             else
-                gui.Label(e.rect, f.text, style);
+                gui.Label(in, f.text, style);
         }
     }
     gui.SetMatrix(Mat4(1));

@@ -36,17 +36,20 @@ class UiLabel : public Component {
     }
 };
 
-// A clickable picture with an optional caption.
+// A clickable picture with an optional caption. It darkens while a press that began on it
+// is held over it.
 class UiButton : public Component {
     APEX_COMPONENT(UiButton)
   public:
     Rect rect;
-    Texture* image = nullptr;  // drawn stretched over rect
+    Texture* image = nullptr;  // drawn stretched over rect, or fitted with preserveAspect
     std::string caption;
     GuiStyle* style = nullptr;  // caption's look
     Vec4 color{1, 1, 1, 1};
     int depth = 0;
     bool interactable = true;
+    bool preserveAspect = false;  // round icons stay round on any screen shape
+    bool backKey = false;         // the back key clicks it (the topmost shown such button)
 
     void Fields(FieldVisitor& f) override {
         f("rect", rect);
@@ -56,6 +59,8 @@ class UiButton : public Component {
         f("color", color);
         f("depth", depth);
         f("interactable", interactable);
+        f("preserveAspect", preserveAspect);
+        f("backKey", backKey);
     }
 };
 

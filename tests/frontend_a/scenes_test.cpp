@@ -171,9 +171,12 @@ TEST(SplashScene, TheTapThatLeavesTheSplashDoesNotPressTheMenuButtonUnderIt) {
 
 TEST(MenuScene, TheButtonsReachTheServicesTheSteeringAndTheGarage) {
     auto menu = [](const char* field) { return SceneRect("Menu", "MenuGUI", field); };
+    const Rect close = SceneRect("Menu", "PlayServices", "closeRect");
     SceneRun run("Menu", Script()
                              .Tap(0.5, menu("LeadsR"))
+                             .Tap(0.75, close)
                              .Tap(1.0, menu("AchivR"))
+                             .Tap(1.25, close)
                              .Tap(1.5, menu("ControlsR"))
                              .Tap(2.0, menu("PlayerR"))  // the tilt button there
                              .Tap(2.5, menu("CustomR"))

@@ -227,17 +227,20 @@ TEST(MenuGUI, TheCustomPageOpensTheShopsAndGoesBack) {
     }
 }
 
-TEST(MenuGUI, TheControlsPageSetsTheSteeringForTheRacesOfThisRun) {
+// The controls page and the settings' toggles are one choice: the page saves it, so it holds
+// at the next start too (a choice that is lost at once is no choice).
+TEST(MenuGUI, TheControlsPageSetsAndSavesTheSteeringForTheRaces) {
     struct Case {
         const char* name;
         std::string before;
         Rect MenuGUI::*button;
         std::string after;
+        const char* saved;  // nullptr: nothing written
     };
-    const Case cases[] = {{"tilt", "", &MenuGUI::PlayerR, "Sensor"},
-                          {"touch", "Sensor", &MenuGUI::BikeR, ""},
-                          {"back keeps touch", "", &MenuGUI::BackR, ""},
-                          {"back keeps tilt", "Sensor", &MenuGUI::BackR, "Sensor"}};
+    const Case cases[] = {{"tilt", "", &MenuGUI::PlayerR, "Sensor", "Sensor"},
+                          {"touch", "Sensor", &MenuGUI::BikeR, "", "Touch"},
+                          {"back keeps touch", "", &MenuGUI::BackR, "", nullptr},
+                          {"back keeps tilt", "Sensor", &MenuGUI::BackR, "Sensor", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuScene s;
@@ -249,7 +252,10 @@ TEST(MenuGUI, TheControlsPageSetsTheSteeringForTheRacesOfThisRun) {
         EXPECT_FALSE(s.menu->isControls);
         EXPECT_EQ(s.rig.Cues("Click"), 2);
         EXPECT_TRUE(s.rig.Loaded().empty());
-        EXPECT_FALSE(s.rig.store->HasKey("Controls")) << "the menu's choice is not saved";
+        if (c.saved)
+            EXPECT_EQ(s.rig.store->GetString("Controls"), c.saved);
+        else
+            EXPECT_FALSE(s.rig.store->HasKey("Controls"));
     }
 }
 

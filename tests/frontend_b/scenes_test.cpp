@@ -45,6 +45,10 @@ class Script {
         }
         return *this;
     }
+    Script& Key(double t, const std::string& name) {
+        Line(t, "\"key\":\"down\",\"name\":\"" + name + "\"");
+        return Line(t + 0.05, "\"key\":\"up\",\"name\":\"" + name + "\"");
+    }
     std::string Save(const fs::path& file) const {
         std::ofstream(file) << text_.str();
         return file.string();
@@ -79,7 +83,7 @@ TEST(PlayerSelectionScene, EveryScreenIsReachedByTapsAndDoesWhatItShows) {
     Script script;
     script.Tap(0.5, 640, 345)
         .Type(0.8, "ann")
-        .Tap(1.3, 640, 495)    // name, OK
+        .Tap(1.3, 800, 515)    // name, OK
         .Tap(2.0, 380, 295)    // BIKES
         .Tap(2.5, 460, 733)    // NEXT BIKE
         .Tap(3.0, 980, 505)    // BUY
@@ -96,12 +100,9 @@ TEST(PlayerSelectionScene, EveryScreenIsReachedByTapsAndDoesWhatItShows) {
         .Tap(8.5, 160, 733)    // BACK
         .Tap(9.0, 380, 515)    // TRACKS
         .Tap(9.5, 380, 410)    // Track2: buy
-        .Tap(10.0, 1220, 48)   // pause
-        .Tap(10.5, 640, 335)   // RESUME
-        .Tap(11.0, 1220, 48)   // pause
-        .Tap(11.5, 640, 445)   // RESTART
-        .Tap(13.0, 380, 515)   // TRACKS
-        .Tap(13.5, 380, 410);  // Track2: race
+        .Key(10.0, "escape")   // back to the hub
+        .Tap(11.0, 380, 515)   // TRACKS
+        .Tap(11.5, 380, 410);  // Track2: race
     front_test::AppRun run(files.root.string(), files.store(), "Splash",
                            script.Save(files.root / "taps.jsonl"));
     SavedStore* store = run.app().store();
@@ -166,59 +167,67 @@ TEST(PlayerSelectionScene, EveryScreenIsReachedByTapsAndDoesWhatItShows) {
     EXPECT_EQ(run.scene(), "PlayerSelection") << "buying does not start the race";
 
     run.Until(10.4);
-    EXPECT_TRUE(Active(run, "PauseMenu"));
     EXPECT_FALSE(Active(run, "TrackShop"));
-    EXPECT_EQ(run.engine().time().timeScale(), 0.0f);
-    run.Until(10.9);
-    EXPECT_EQ(run.engine().time().timeScale(), 1.0f);
-    EXPECT_FALSE(Active(run, "PauseMenu"));
-    EXPECT_TRUE(Active(run, "Hub") && Active(run, "TopBar"));
-
-    run.Until(11.7);
-    EXPECT_EQ(run.scene(), "Loading");
-    EXPECT_EQ(store->GetString("NextLevel"), "PlayerSelection");
-    run.Until(12.9);
-    EXPECT_EQ(run.scene(), "PlayerSelection");
-    EXPECT_TRUE(Active(run, "Hub")) << "a stored name skips the entry panel";
+    EXPECT_TRUE(Active(run, "Hub") && Active(run, "TopBar")) << "Escape is the BACK button";
     EXPECT_EQ(Text(run, "CreditManager"), "1300");
 
-    run.Until(15.0);
+    run.Until(13.0);
     EXPECT_EQ(store->GetString("NextLevel"), "Track2");
     EXPECT_EQ(run.scene(), "Track2");
-    const std::vector<std::string> path = {"Splash",          "PlayerSelection", "Loading",
-                                           "PlayerSelection", "Loading",         "Track2"};
+    const std::vector<std::string> path = {"Splash", "PlayerSelection", "Loading", "Track2"};
     EXPECT_EQ(run.app().scenes().History(), path);
     EXPECT_EQ(run.Errors(), 0);
     EXPECT_EQ(run.Missing(), 0);
 }
 
-TEST(PlayerSelectionScene, TheWaysBackToTheMenuAndTheQuitButton) {
+// Every shop screen has a way back, by its button and by the back key (Escape, a pad's B):
+// screen -> where the back key goes.
+TEST(PlayerSelectionScene, TheWaysBackAndTheQuitButton) {
+    constexpr std::pair<float, float> kEscape{-1, -1};
     struct Case {
         const char* what;
+        bool named;  // a name is stored: the hub, not the name prompt, comes up
         std::vector<std::pair<float, float>> taps;
-        bool quits;
+        const char* endsIn;  // a scene, a shown screen of this one, or "quit"
     };
     const Case cases[] = {
-        {"hub MAIN MENU", {{640, 705}}, false},
-        {"pause MAIN MENU", {{1220, 48}, {640, 555}}, false},
-        {"settings QUIT GAME", {{900, 515}, {1070, 733}}, true},
+        {"hub MAIN MENU", true, {{640, 705}}, "Menu"},
+        {"hub Escape", true, {kEscape}, "Menu"},
+        {"name prompt BACK", false, {{480, 515}}, "Menu"},
+        {"name prompt Escape", false, {kEscape}, "Menu"},
+        {"bikes Escape", true, {{380, 295}, kEscape}, "Hub"},
+        {"riders Escape", true, {{900, 295}, kEscape}, "Hub"},
+        {"tracks Escape", true, {{380, 515}, kEscape}, "Hub"},
+        {"settings Escape", true, {{900, 515}, kEscape}, "Hub"},
+        {"settings QUIT GAME", true, {{900, 515}, {1070, 733}}, "quit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShippedScenes files;
-        files.Seed([](SavedStore& s) { s.SetString("ProfileName", "Bo"); });
+        if (c.named) files.Seed([](SavedStore& s) { s.SetString("ProfileName", "Bo"); });
         Script script;
         double t = 0.5;
-        for (auto [x, y] : c.taps) script.Tap(t += 0.5, x, y);
+        for (auto [x, y] : c.taps) {
+            t += 0.5;
+            if (x < 0)
+                script.Key(t, "escape");
+            else
+                script.Tap(t, x, y);
+        }
         front_test::AppRun run(files.root.string(), files.store(), "PlayerSelection",
                                script.Save(files.root / "taps.jsonl"));
         run.Until(t + 1.2);
-        if (c.quits) {
+        const std::string ends = c.endsIn;
+        if (ends == "quit") {
             EXPECT_TRUE(run.engine().QuitRequested());
             EXPECT_EQ(run.scene(), "PlayerSelection");
+        } else if (ends == "Hub") {
+            EXPECT_EQ(run.scene(), "PlayerSelection");
+            EXPECT_TRUE(Active(run, "Hub"));
+            EXPECT_FALSE(run.engine().QuitRequested());
         } else {
-            EXPECT_EQ(run.scene(), "Menu");
-            EXPECT_EQ(run.app().store()->GetString("NextLevel"), "Menu");
+            EXPECT_EQ(run.scene(), ends);
+            EXPECT_EQ(run.app().store()->GetString("NextLevel"), ends);
             EXPECT_EQ(run.engine().time().timeScale(), 1.0f);
         }
         EXPECT_EQ(run.Errors(), 0);

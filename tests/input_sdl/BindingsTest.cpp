@@ -236,7 +236,7 @@ TEST(Bindings, PadDefaults) {
     const Bindings b;
     using Buttons = std::vector<SDL_GameControllerButton>;
     EXPECT_EQ(b.padButtons(DriveAction::Throttle), Buttons{SDL_CONTROLLER_BUTTON_A});
-    EXPECT_EQ(b.padButtons(DriveAction::Reverse), Buttons{SDL_CONTROLLER_BUTTON_B});
+    EXPECT_EQ(b.padButtons(DriveAction::Reverse), Buttons{SDL_CONTROLLER_BUTTON_X});
     EXPECT_EQ(b.padButtons(DriveAction::Left), Buttons{SDL_CONTROLLER_BUTTON_DPAD_LEFT});
     EXPECT_EQ(b.padButtons(DriveAction::Right), Buttons{SDL_CONTROLLER_BUTTON_DPAD_RIGHT});
     struct AxisCase {

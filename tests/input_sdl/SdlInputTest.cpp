@@ -128,6 +128,7 @@ struct Rig {
     std::map<std::string, glm::vec2, std::less<>> buttons = DefaultButtons();
 
     Rig() {
+        state.SetMouseAsTouch(true);
         sdl.SetWindowSize(kWidth, kHeight);
         sdl.SetButtonLocator([this](std::string_view action) -> std::optional<glm::vec2> {
             auto it = buttons.find(action);
@@ -436,7 +437,7 @@ TEST(SdlInputPad, DefaultInputsPressTheirButtons) {
     auto up = [](B b) { return PadButton(SDL_CONTROLLERBUTTONUP, b); };
     const std::vector<PadCase> cases = {
         {"A", down(SDL_CONTROLLER_BUTTON_A), up(SDL_CONTROLLER_BUTTON_A), "2000 Began (1100,150)"},
-        {"B", down(SDL_CONTROLLER_BUTTON_B), up(SDL_CONTROLLER_BUTTON_B), "2001 Began (950,150)"},
+        {"X", down(SDL_CONTROLLER_BUTTON_X), up(SDL_CONTROLLER_BUTTON_X), "2001 Began (950,150)"},
         {"d-pad left", down(SDL_CONTROLLER_BUTTON_DPAD_LEFT), up(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
          "2002 Began (100,150)"},
         {"d-pad right", down(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
@@ -458,7 +459,8 @@ TEST(SdlInputPad, DefaultInputsPressTheirButtons) {
          PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), ""},
         {"stick up is not steering", PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768),
          PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0), ""},
-        {"X is unbound", down(SDL_CONTROLLER_BUTTON_X), up(SDL_CONTROLLER_BUTTON_X), ""},
+        {"B is the back key, not reverse", down(SDL_CONTROLLER_BUTTON_B),
+         up(SDL_CONTROLLER_BUTTON_B), ""},
     };
     for (const PadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,12 +493,17 @@ TEST(SdlInputPad, SeveralPadsAndRemoval) {
     EXPECT_EQ(rig.Frame({PadDevice(SDL_CONTROLLERDEVICEADDED, 0)}), "");
 }
 
-TEST(SdlInputPad, BackIsTheBackKey) {
-    Rig rig;
-    rig.Frame({PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK)});
-    EXPECT_TRUE(rig.state.GetKeyDown("escape"));
-    rig.Frame({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_BACK)});
-    EXPECT_TRUE(rig.state.GetKeyUp("escape"));
+TEST(SdlInputPad, BackAndBAreTheBackKey) {
+    for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_B}) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(b));
+        Rig rig;
+        rig.Frame({PadButton(SDL_CONTROLLERBUTTONDOWN, b)});
+        EXPECT_TRUE(rig.state.GetKeyDown("escape"));
+        rig.Frame();
+        EXPECT_TRUE(rig.state.GetKey("escape"));
+        rig.Frame({PadButton(SDL_CONTROLLERBUTTONUP, b)});
+        EXPECT_TRUE(rig.state.GetKeyUp("escape"));
+    }
 }
 
 void ExpectNear(glm::vec3 got, glm::vec3 want) {

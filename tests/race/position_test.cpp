@@ -227,18 +227,20 @@ TEST(Finish, WithoutPrizeListsOrLeaderboardTheRaceStillEnds) {
     EXPECT_FALSE(rig.store.HasKey("MyScore")) << "nothing was submitted";
     EXPECT_EQ(rig.engine.log().MissingReceivers(), 0);
     int said = 0;
-    for (const auto& l : rig.engine.log().Lines()) said += l.text.find("no prize") != std::string::npos;
+    for (const auto& l : rig.engine.log().Lines())
+        said += l.text.find("no prize") != std::string::npos;
     EXPECT_EQ(said, 1) << "says so once, though the finish runs on for frames";
 }
 
-TEST(BackKey, PausesOnAndroidOnlyAndNotOnceTheResultsAreUp) {
+// Escape is the desktop's back key: it pauses there as the back button does on a phone.
+TEST(BackKey, PausesOnEveryPlatformButNotOnceTheResultsAreUp) {
     struct Case {
         RuntimePlatform platform;
         bool resultsUp;
         bool pauses;
     };
     const Case cases[] = {{RuntimePlatform::Android, false, true},
-                          {RuntimePlatform::LinuxPlayer, false, false},
+                          {RuntimePlatform::LinuxPlayer, false, true},
                           {RuntimePlatform::Android, true, false}};
     for (const Case& c : cases) {
         Rig rig;

@@ -188,25 +188,59 @@ Json Menu() {
     Json showroom = Placed(Object("Showroom", {Component("Rotate", {{"speed", V3(0, 25, 0)}})},
                                   {Floor(3.2f), std::move(bike), std::move(rider)}),
                            V3(1.45f, 0, 0.8f));
-    Json gui = Component(
-        "MenuGUI",
-        {
-            {"QuickR", R(80, 250, 400, 96)},         {"QuickStyle", Asset("MenuQuickRaceStyle")},
-            {"CareerR", R(80, 360, 400, 96)},        {"CareerStyle", Asset("MenuCareerStyle")},
-            {"CustomR", R(80, 470, 400, 96)},        {"CustomStyle", Asset("MenuCustomStyle")},
-            {"ControlsR", R(80, 580, 400, 96)},      {"ControlsStyle", Asset("MenuControlsStyle")},
-            {"PlayerR", R(80, 300, 400, 96)},        {"PlayerStyle", Asset("MenuRiderStyle")},
-            {"BikeR", R(80, 420, 400, 96)},          {"BikeStyle", Asset("MenuBikeStyle")},
-            {"SensorStyle", Asset("MenuTiltStyle")}, {"TouchStyle", Asset("MenuTouchStyle")},
-            {"BackR", R(80, 560, 250, 60)},          {"BackStyle", Asset("MenuBackStyle")},
-            {"ExitR", R(80, 706, 250, 60)},          {"Exit", Asset("MenuExitStyle")},
-            {"LogoR", R(40, 30, 620, 180)},          {"Logo", Asset("MenuLogo")},
-            {"Leads", Asset("MenuLeadsStyle")},      {"LeadsR", R(1040, 680, 96, 96)},
-            {"Achiv", Asset("MenuAchivStyle")},      {"AchivR", R(1150, 680, 96, 96)},
-        });
+    Json gui = Component("MenuGUI",
+                         {
+                             {"QuickR", R(80, 250, 400, 96)},
+                             {"QuickStyle", Asset("MenuQuickRaceStyle")},
+                             {"CareerR", R(80, 360, 400, 96)},
+                             {"CareerStyle", Asset("MenuCareerStyle")},
+                             {"CustomR", R(80, 470, 400, 96)},
+                             {"CustomStyle", Asset("MenuCustomStyle")},
+                             {"ControlsR", R(80, 580, 400, 96)},
+                             {"ControlsStyle", Asset("MenuControlsStyle")},
+                             {"PlayerR", R(80, 300, 400, 96)},
+                             {"PlayerStyle", Asset("MenuRiderStyle")},
+                             {"BikeR", R(80, 420, 400, 96)},
+                             {"BikeStyle", Asset("MenuBikeStyle")},
+                             {"SensorStyle", Asset("MenuTiltStyle")},
+                             {"TouchStyle", Asset("MenuTouchStyle")},
+                             {"BackR", R(80, 560, 250, 60)},
+                             {"BackStyle", Asset("MenuBackStyle")},
+                             {"ExitR", R(80, 706, 250, 60)},
+                             {"Exit", Asset("MenuExitStyle")},
+                             {"LogoR", R(40, 30, 620, 180)},
+                             {"Logo", Asset("MenuLogo")},
+                             {"Leads", Asset("MenuLeadsStyle")},
+                             {"LeadsR", R(1040, 680, 96, 96)},
+                             {"Achiv", Asset("MenuAchivStyle")},
+                             {"AchivR", R(1150, 680, 96, 96)},
+                             {"Credit", Asset("GarageCredit")},
+                             {"CreditR", R(880, 40, 56, 56)},
+                             {"myCreditsR", R(946, 40, 300, 56)},
+                             {"XP", Asset("GarageXP")},
+                             {"XPr", R(880, 108, 56, 56)},
+                             {"myXPr", R(946, 108, 300, 56)},
+                             {"InfoStyle", Asset("GarageNumber")},
+                             {"HintStyle", Asset("MenuHint")},
+                             {"PlayerHint", "SHOPS: bikes, riders, tracks,\nyour name, settings"},
+                             {"PlayerHintR", R(500, 300, 520, 96)},
+                             {"BikeHint", "GARAGE: buy a bike and\npick the one you race"},
+                             {"BikeHintR", R(500, 420, 520, 96)},
+                             {"Tick", Asset("SettingsTick")},
+                         });
+    // The leaderboard and achievements open in a panel of their own over the menu.
+    Json services =
+        Object("PlayServices", {Component("PlayServices", {{"panel", Asset("ProfilePanel")},
+                                                           {"panelRect", R(290, 60, 700, 680)},
+                                                           {"titleRect", R(290, 80, 700, 70)},
+                                                           {"firstRowRect", R(350, 165, 580, 44)},
+                                                           {"closeRect", R(520, 640, 240, 76)},
+                                                           {"titleStyle", Asset("LeaderTitle")},
+                                                           {"rowStyle", Asset("LeaderRow")},
+                                                           {"closeStyle", Asset("LeaderClose")}})});
     return {{"objects",
              {MainCamera(V3(0, 1.5f, -4.2f), V3(8, 0, 0), Rgba(0.06f, 0.09f, 0.16f)), Sun(),
-              std::move(showroom), Object("MenuGUI", {std::move(gui)}), Stand("PlayServices")}}};
+              std::move(showroom), Object("MenuGUI", {std::move(gui)}), std::move(services)}}};
 }
 
 // The balance line, arrows and back button that the garage and the track selection share.
@@ -336,6 +370,8 @@ bool WriteStylesAndScenes(const std::string& contentDir) {
     ok = Write(gui + "GarageNumber.style.json", TextStyle(34, "MiddleLeft")) && ok;
     ok = Write(gui + "GaragePrice.style.json", TextStyle(36, "MiddleCenter")) && ok;
     ok = Write(gui + "TrackPrize.style.json", TextStyle(26, "MiddleLeft")) && ok;
+    ok =
+        Write(gui + "MenuHint.style.json", TextStyle(24, "MiddleLeft", Rgba(0.85f, 0.9f, 1))) && ok;
     // Each screen's texts sit at the custom style number its component reads.
     auto skin = [](int index, const std::string& style, Json before = Json::array()) {
         Json customs = std::move(before);

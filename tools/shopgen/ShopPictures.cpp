@@ -106,7 +106,7 @@ Canvas Coin(int s, const Font& f) {
     const float m = s / 2.f;
     c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 1); }, Shade(kGold, 0.7f));
     c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 5); }, kGold);
-    f.Draw(c, "C", m, m, s * 0.6f, Shade(kGold, 0.55f));
+    f.Draw(c, "$", m, m, s * 0.6f, Shade(kGold, 0.55f));
     return c;
 }
 

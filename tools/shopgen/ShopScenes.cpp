@@ -159,10 +159,12 @@ Obj ItemPanel(const std::string& kind, int i, const Item& item) {
     mark.With(Comp("UiButton", {{"rect", R(kInX, 580, 64, 64)},
                                 {"image", Asset("ShopCheck")},
                                 {"depth", 1},
-                                {"interactable", false}}));
+                                {"interactable", false},
+                                {"preserveAspect", true}}));
     mark.Child(
         Label(kind + "SelectedText_" + n, "SELECTED", R(kInX + 80, 580, 300, 64), "ShopText"));
     p.Child(mark);
+    p.Child(Label(kind + "Message_" + n, "", R(kPanelX, 690, kPanelW, 86), "ShopWarning", 2));
 
     J f = {{bike ? "BikeName" : "PlayerName", item.key},
            {bike ? "BikePrice" : "PlayerPrice", item.price},
@@ -175,7 +177,8 @@ Obj ItemPanel(const std::string& kind, int i, const Item& item) {
            {"myBonus", item.bonus},
            {"BonusLabel", Ref(kind + "Bonus_" + n)},
            {"myStyle", item.style},
-           {"StyleLabel", Ref(kind + "Style_" + n)}};
+           {"StyleLabel", Ref(kind + "Style_" + n)},
+           {"MessageLabel", Ref(kind + "Message_" + n)}};
     p.With(Comp(bike ? "CBR_Locked" : "PlayerLocked", std::move(f)));
     return p;
 }
@@ -183,9 +186,20 @@ Obj ItemPanel(const std::string& kind, int i, const Item& item) {
 Obj ScreenTitle(const std::string& name, const std::string& text) {
     return Label(name, text, R(40, 110, 600, 60), "ShopTitle");
 }
+// The back key (Escape, a pad's B) presses the screen's back button.
+Obj& BackKey(Obj& button) {
+    button.j["components"][0]["fields"]["backKey"] = true;
+    return button;
+}
 Obj BackToHub(const std::string& name, const std::string& screen) {
-    return std::move(Button(name, "ShopButtonDark", "BACK", R(40, 690, 240, 86))
-                         .With(SwitchTo({screen}, {"Hub"})));
+    Obj b = Button(name, "ShopButtonDark", "BACK", R(40, 690, 240, 86));
+    b.With(SwitchTo({screen}, {"Hub"}));
+    return BackKey(b);
+}
+Obj Icon(const std::string& name, const std::string& texture, J rect, int depth) {
+    Obj o = Picture(name, texture, std::move(rect), depth);
+    o.j["components"][0]["fields"]["preserveAspect"] = true;
+    return o;
 }
 
 J Grey(double v) {
@@ -242,12 +256,6 @@ J PlayerSelection() {
     objects.push_back(Obj("ProfileGate")
                           .With(Comp("CheckName", {{"MenuContents", Refs({"TopBar", "Hub"})},
                                                    {"NameContent", Ref("ProfilePanel")}})));
-    objects.push_back(
-        Obj("PauseControl")
-            .With(Comp("ShowPause", {{"PauseMenu", Ref("PauseMenu")},
-                                     {"myContents",
-                                      Refs({"ProfileGate", "ProfilePanel", "TopBar", "Hub",
-                                            "BikeShop", "RiderShop", "TrackShop", "Settings"})}})));
 
     Obj profile("ProfilePanel");
     profile.Inactive();
@@ -261,29 +269,34 @@ J PlayerSelection() {
                                                   {"background", Asset("ProfileField")},
                                                   {"style", Asset("ProfileField")},
                                                   {"depth", 1}})));
-    profile.Child(Button("ConfirmName", "ShopButtonGreen", "OK", R(490, 450, 300, 90))
+    profile.Child(Label("NameWarning", "", R(340, 396, 600, 44), "ShopWarning", 1));
+    profile.Child(Button("ConfirmName", "ShopButtonGreen", "OK", R(660, 470, 280, 90))
                       .With(Comp("SaveName", {{"InputField", Ref("NameInput")},
                                               {"warningText", "Please type a name"},
                                               {"MenuContents", Refs({"TopBar", "Hub"})},
-                                              {"NameContent", Ref("ProfilePanel")}})));
+                                              {"NameContent", Ref("ProfilePanel")},
+                                              {"WarningLabel", Ref("NameWarning")}})));
+    // A way back without a name: the menu, which asks again next time.
+    Obj leave = Button("LeaveName", "ShopButtonDark", "BACK", R(340, 470, 280, 90));
+    leave.With(Comp("LoadNextLevel", {{"NextLevel", "Menu"}}));
+    profile.Child(BackKey(leave));
     objects.push_back(profile);
 
     Obj top("TopBar");
     top.Inactive();
     top.Child(Picture("TopBarBack", "ShopTopBar", R(0, 0, 1280, 96), 0));
-    top.Child(Label("ShopTitle", "SHOP", R(32, 18, 200, 60), "ShopTitle"));
-    top.Child(Label("RiderName", "", R(260, 18, 500, 60), "ShopText")
+    // Each screen says what it is below the bar; the bar says who and how much.
+    top.Child(Label("RiderName", "", R(32, 18, 600, 60), "ShopText")
                   .With(Comp("GetName", {{"myLabel", Ref("RiderName")}})));
-    top.Child(Picture("CoinIcon", "ShopCoin", R(880, 24, 48, 48), 1));
-    top.Child(Label("CreditManager", "0", R(940, 18, 200, 60), "ShopCredits")
+    top.Child(Icon("CoinIcon", "ShopCoin", R(960, 24, 48, 48), 1));
+    top.Child(Label("CreditManager", "0", R(1020, 18, 220, 60), "ShopCredits")
                   .With(Comp("CreditManager", {{"MoneyLabel", Ref("CreditManager")}})));
-    top.Child(Button("PauseButton", "ShopButtonDark", "II", R(1176, 14, 88, 68))
-                  .With(SendOnClick("PauseControl", "showMenu")));
     objects.push_back(top);
 
     Obj hub("Hub");
     hub.Inactive();
-    hub.Child(Label("HubTitle", "WHAT DO YOU WANT TO CHANGE?", R(140, 120, 1000, 60), "ShopHint"));
+    hub.Child(
+        Label("HubTitle", "SHOP: WHAT DO YOU WANT TO CHANGE?", R(140, 120, 1000, 60), "ShopHint"));
     hub.Child(Button("BikesButton", "ShopTileBikes", "BIKES", R(140, 200, 480, 190))
                   .With(SwitchTo({"Hub"}, {"BikeShop"})));
     hub.Child(Button("RidersButton", "ShopTileRiders", "RIDERS", R(660, 200, 480, 190))
@@ -292,8 +305,9 @@ J PlayerSelection() {
                   .With(SwitchTo({"Hub"}, {"TrackShop"})));
     hub.Child(Button("SettingsButton", "ShopTileSettings", "SETTINGS", R(660, 420, 480, 190))
                   .With(SwitchTo({"Hub"}, {"Settings"})));
-    hub.Child(Button("MenuButton", "ShopButton", "MAIN MENU", R(490, 660, 300, 90))
-                  .With(Comp("LoadNextLevel", {{"NextLevel", "Menu"}})));
+    Obj toMenu = Button("MenuButton", "ShopButton", "MAIN MENU", R(490, 660, 300, 90));
+    toMenu.With(Comp("LoadNextLevel", {{"NextLevel", "Menu"}}));
+    hub.Child(BackKey(toMenu));
     objects.push_back(hub);
 
     Obj bikes("BikeShop");
@@ -404,19 +418,6 @@ J PlayerSelection() {
     settings.Child(BackToHub("SettingsBack", "Settings"));
     objects.push_back(settings);
 
-    Obj pause("PauseMenu");
-    pause.Inactive();
-    pause.Child(Picture("PausePanel", "ShopPausePanel", R(320, 160, 640, 480), 10));
-    pause.Child(Label("PauseTitle", "PAUSED", R(320, 190, 640, 70), "ProfileTitle", 11));
-    pause.Child(Button("ResumeButton", "ShopButtonGreen", "RESUME", R(480, 290, 320, 90), 11)
-                    .With(Comp("PauseButtons", {{"isResume", true},
-                                                {"MainContents", Refs({"ProfileGate"})},
-                                                {"PauseMenu", Ref("PauseMenu")}})));
-    pause.Child(Button("RestartButton", "ShopButton", "RESTART", R(480, 400, 320, 90), 11)
-                    .With(Comp("PauseButtons", {{"isRestart", true}})));
-    pause.Child(Button("ExitButton", "ShopButtonOrange", "MAIN MENU", R(480, 510, 320, 90), 11)
-                    .With(Comp("PauseButtons", {{"isExit", true}})));
-    objects.push_back(pause);
     return {{"objects", objects}};
 }
 
@@ -476,6 +477,7 @@ int MakeShopScenes(const std::string& contentDir) {
         {"ShopPrice", Style(34, "MiddleCenter", white, true)},
         {"ShopCredits", Style(34, "MiddleLeft", gold, true)},
         {"ShopHint", Style(24, "MiddleCenter", soft, false)},
+        {"ShopWarning", Style(24, "MiddleCenter", warn, true)},
         {"ProfileTitle", Style(40, "MiddleCenter", white, true)},
         {"ProfileField", Style(34, "MiddleLeft", ink, false)},
         {"SettingsCaption", Style(32, "MiddleCenter", white, true)},

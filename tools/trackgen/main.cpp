@@ -293,9 +293,10 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
     objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2], {0.95f, 0.75f, 0.1f, 1}));
 
     auto button = [](const std::string& name, const std::string& tex, json rect) {
-        return json{
-            {"name", name},
-            {"components", {Comp("ScreenPicture", {{"texture", Asset(tex)}, {"rect", rect}})}}};
+        return json{{"name", name},
+                    {"components",
+                     {Comp("ScreenPicture",
+                           {{"texture", Asset(tex)}, {"rect", rect}, {"preserveAspect", true}})}}};
     };
     objects.push_back({{"name", "GUIButtons"},
                        {"children",
