@@ -4,8 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -47,6 +50,22 @@ float PitchOf(const AudioSource& s) {
 
 float GainOf(const AudioSource& s, float scale) {
     return s.mute ? 0.0f : std::max(0.0f, s.volume * scale);
+}
+
+// No sound card is no fault: the game says so in one line of its own. OpenAL Soft and the
+// ALSA library it loads would otherwise print their failed probes to the console as errors.
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAudioLibraries() {
+    // Read when OpenAL first opens a device; a value the user set is kept.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // libasound keeps its error handler process-wide; it stays loaded for OpenAL to use.
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&SilentAlsa);
 }
 
 }  // namespace
@@ -102,6 +121,7 @@ struct AudioSystem::Impl {
     }
 
     bool OpenDevice() {
+        QuietAudioLibraries();
         device = alcOpenDevice(nullptr);
         if (!device) return false;
         context = alcCreateContext(device, nullptr);
