@@ -31,10 +31,10 @@ void BikeLocked::Fields(apex::FieldVisitor& f) {
     f("mySkin", mySkin);
     // The balance comes from the store's integers, so it always fits.
     int credits = int(TotalCredits);
-    f("TotalCredits", credits);
+    f.state("TotalCredits", credits);
     TotalCredits = credits;
-    f("creditManager", creditManager);
-    f("PlayService", PlayService);
+    f.state("creditManager", creditManager);
+    f.state("PlayService", PlayService);
 }
 
 void BikeLocked::OnStart() {

@@ -4,7 +4,7 @@
 
 void BikeManager::Fields(apex::FieldVisitor& f) {
     f("BikeInUse", BikeInUse);
-    f("BikeToSelect", BikeToSelect);
+    f.state("BikeToSelect", BikeToSelect);
     f("setElement", setElement);
     f("switchCar", switchCar);
 }

@@ -8,7 +8,7 @@ void CBRManager::Fields(apex::FieldVisitor& f) {
     f("CBR_Mat", CBR_Mat);
     f("CBR_Tex", CBR_Tex);
     f("CBR_Specs", CBR_Specs);
-    f("BikeToSelect", BikeToSelect);
+    f.state("BikeToSelect", BikeToSelect);
 }
 
 void CBRManager::Messages(apex::MessageTable& m) {

@@ -5,7 +5,7 @@
 #include "platform/store/SavedStore.h"
 
 void CreditManager::Fields(apex::FieldVisitor& f) {
-    f("TotalCredit", TotalCredit);
+    f.state("TotalCredit", TotalCredit);
     f("MoneyLabel", MoneyLabel);
 }
 

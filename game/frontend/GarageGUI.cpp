@@ -25,7 +25,7 @@ void GarageGUI::Fields(apex::FieldVisitor& f) {
     f("myXPr", myXPr);
     f("mySkin", mySkin);
     f("myCreditsR", myCreditsR);
-    f("TotalXP", TotalXP);
+    f.state("TotalXP", TotalXP);
     f("bikeManager", bikeManager);
     f("BackR", BackR);
     f("BackStyle", BackStyle);

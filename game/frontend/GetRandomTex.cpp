@@ -10,7 +10,7 @@ void GetRandomTex::Fields(apex::FieldVisitor& f) {
     f("HelmetTex", HelmetTex);
     f("Body", Body);
     f("BodyTex", BodyTex);
-    f("index", index);
+    f.state("index", index);
 }
 
 void GetRandomTex::OnStart() {

@@ -5,7 +5,7 @@
 
 void GetTex::Fields(apex::FieldVisitor& f) {
     f("Tex", Tex);
-    f("index", index);
+    f.state("index", index);
     f("isBike", isBike);
     f("Helmet", Helmet);
     f("HelmetTex", HelmetTex);

@@ -7,7 +7,7 @@
 void LoadNextLevel::Fields(apex::FieldVisitor& f) {
     f("NextLevel", NextLevel);
     f("isContinue", isContinue);
-    f("fullScreenAd", fullScreenAd);
+    f.state("fullScreenAd", fullScreenAd);
 }
 
 void LoadNextLevel::Messages(apex::MessageTable& m) {

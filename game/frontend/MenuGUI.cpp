@@ -19,13 +19,13 @@ void MenuGUI::Fields(apex::FieldVisitor& f) {
     f("CustomStyle", CustomStyle);
     f("ControlsR", ControlsR);
     f("ControlsStyle", ControlsStyle);
-    f("isCustom", isCustom);
+    f.state("isCustom", isCustom);
     f("PlayerR", PlayerR);
     f("PlayerStyle", PlayerStyle);
     f("BikeR", BikeR);
     f("BikeStyle", BikeStyle);
-    f("isMain", isMain);
-    f("isControls", isControls);
+    f.state("isMain", isMain);
+    f.state("isControls", isControls);
     f("SensorStyle", SensorStyle);
     f("TouchStyle", TouchStyle);
     f("BackR", BackR);
@@ -37,7 +37,7 @@ void MenuGUI::Fields(apex::FieldVisitor& f) {
     f("Exit", Exit);
     f("LogoR", LogoR);
     f("Logo", Logo);
-    f("PlayServices", PlayServices);
+    f.state("PlayServices", PlayServices);
     f("Leads", Leads);
     f("LeadsR", LeadsR);
     f("Achiv", Achiv);

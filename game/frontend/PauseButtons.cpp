@@ -8,7 +8,7 @@ void PauseButtons::Fields(apex::FieldVisitor& f) {
     f("isResume", isResume);
     f("MainContents", MainContents);
     f("PauseMenu", PauseMenu);
-    f("fullScreenAd", fullScreenAd);
+    f.state("fullScreenAd", fullScreenAd);
     f("isRestart", isRestart);
     f("isExit", isExit);
 }

@@ -6,8 +6,8 @@ void PlayerLocked::Fields(apex::FieldVisitor& f) {
     f("PlayerName", PlayerName);
     f("PlayerPrice", PlayerPrice);
     f("PlayerIndex", PlayerIndex);
-    f("locked", locked);
-    f("show", show);
+    f.state("locked", locked);
+    f.state("show", show);
     f("PriceTag", PriceTag);
     f("PriceLabel", PriceLabel);
     f("BuyButton", BuyButton);
@@ -17,8 +17,8 @@ void PlayerLocked::Fields(apex::FieldVisitor& f) {
     f("BonusLabel", BonusLabel);
     f("myStyle", myStyle);
     f("StyleLabel", StyleLabel);
-    f("TotalCredits", TotalCredits);
-    f("creditManager", creditManager);
+    f.state("TotalCredits", TotalCredits);
+    f.state("creditManager", creditManager);
     f("MessageLabel", MessageLabel);
 }
 

@@ -9,7 +9,7 @@ void PlayerManager::Fields(apex::FieldVisitor& f) {
     f("Player_Helmet", Player_Helmet);
     f("Player_Tex", Player_Tex);
     f("Player_Specs", Player_Specs);
-    f("PlayerToSelect", PlayerToSelect);
+    f.state("PlayerToSelect", PlayerToSelect);
 }
 
 void PlayerManager::Messages(apex::MessageTable& m) {

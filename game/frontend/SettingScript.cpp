@@ -10,14 +10,14 @@
 void SettingScript::Fields(apex::FieldVisitor& f) {
     f("isAudio", isAudio);
     f("AudioToggle", AudioToggle);
-    f("AudioValue", AudioValue);
+    f.state("AudioValue", AudioValue);
     f("isControls", isControls);
     f("isSensor", isSensor);
     f("SensoToggle", SensoToggle);
     f("isTouch", isTouch);
     f("TouchToggle", TouchToggle);
     f("isGraphics", isGraphics);
-    f("MusicManager", MusicManager);
+    f.state("MusicManager", MusicManager);
 }
 
 void SettingScript::Messages(apex::MessageTable& m) {

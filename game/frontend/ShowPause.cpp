@@ -8,7 +8,7 @@
 void ShowPause::Fields(apex::FieldVisitor& f) {
     f("PauseMenu", PauseMenu);
     f("myContents", myContents);
-    f("fullScreenAd", fullScreenAd);
+    f.state("fullScreenAd", fullScreenAd);
 }
 
 void ShowPause::Messages(apex::MessageTable& m) {

@@ -18,7 +18,7 @@ void TrackGUI::Fields(apex::FieldVisitor& f) {
     f("native_height", native_height);
     f("TrackName", TrackName);
     f("myXP", myXP);
-    f("TotalXP", TotalXP);
+    f.state("TotalXP", TotalXP);
     f("locked", locked);
     f("show", show);
     f("TrackR", TrackR);
@@ -37,7 +37,7 @@ void TrackGUI::Fields(apex::FieldVisitor& f) {
     f("SelectR", SelectR);
     f("SelectStyle", SelectStyle);
     f("LoadTrack", LoadTrack);
-    f("PlayService", PlayService);
+    f.state("PlayService", PlayService);
 }
 
 std::string TrackGUI::PrizeLine(int k) const {

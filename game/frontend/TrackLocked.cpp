@@ -16,7 +16,7 @@ void TrackLocked::Fields(apex::FieldVisitor& f) {
     f("TrackName", TrackName);
     f("TrackPrice", TrackPrice);
     f("creditManager", creditManager);
-    f("TotalCredits", TotalCredits);
+    f.state("TotalCredits", TotalCredits);
     f("locked", locked);
     f("LockedGUI", LockedGUI);
     f("PriceTag", PriceTag);

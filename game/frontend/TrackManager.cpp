@@ -5,7 +5,7 @@
 
 void TrackManager::Fields(apex::FieldVisitor& f) {
     f("TrackInUse", TrackInUse);
-    f("TrackToSelect", TrackToSelect);
+    f.state("TrackToSelect", TrackToSelect);
 }
 
 void TrackManager::Messages(apex::MessageTable& m) {

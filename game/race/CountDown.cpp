@@ -14,10 +14,10 @@ void CountDown::Fields(FieldVisitor& f) {
     f("countDown", countDown);
     f("native_width", native_width);
     f("native_height", native_height);
-    f("LabelText", LabelText);
+    f.state("LabelText", LabelText);
     f("r1", r1);
     f("mySkin", mySkin);
-    f("GUIButtons", GUIButtons);
+    f.state("GUIButtons", GUIButtons);
     f("StartAudio", StartAudio);
 }
 

@@ -8,7 +8,7 @@ class EnemyLapGet : public apex::Component {
   public:
     int mylaps = 0;
 
-    void Fields(apex::FieldVisitor& f) override { f("mylaps", mylaps); }
+    void Fields(apex::FieldVisitor& f) override { f.state("mylaps", mylaps); }
     void Messages(apex::MessageTable& m) override { m(msg::AddLap, &EnemyLapGet::AddLap); }
     void AddLap() { ++mylaps; }
 };

@@ -10,7 +10,7 @@ class FrontTrigger : public apex::Component {
   public:
     bool isTrue = false;
 
-    void Fields(apex::FieldVisitor& f) override { f("isTrue", isTrue); }
+    void Fields(apex::FieldVisitor& f) override { f.state("isTrue", isTrue); }
 
     void OnTriggerEnter(apex::Collider& other) override {
         if (!other.gameObject().CompareTag("Track")) return;

@@ -37,17 +37,17 @@ int Prize(const std::vector<int>& list, int place) {
 
 void myPosition::Fields(FieldVisitor& f) {
     f("AdMobID", AdMobID);
-    f("AdMobManager", AdMobManager);
-    f("TimeMiliSec", TimeMiliSec);
-    f("PlayService", PlayService);
+    f.state("AdMobManager", AdMobManager);
+    f.state("TimeMiliSec", TimeMiliSec);
+    f.state("PlayService", PlayService);
     f("Position", Position);
-    f("myLap", myLap);
-    f("myCheckpoints", myCheckpoints);
+    f.state("myLap", myLap);
+    f.state("myCheckpoints", myCheckpoints);
     f("Bikes", Bikes);
-    f("Bike1Dist", Bike1Dist);
-    f("Bike2Dist", Bike2Dist);
-    f("Bike3Dist", Bike3Dist);
-    f("myBikeDist", myBikeDist);
+    f.state("Bike1Dist", Bike1Dist);
+    f.state("Bike2Dist", Bike2Dist);
+    f.state("Bike3Dist", Bike3Dist);
+    f.state("myBikeDist", myBikeDist);
     f("native_width", native_width);
     f("native_height", native_height);
     f("r1", r1);
@@ -65,24 +65,24 @@ void myPosition::Fields(FieldVisitor& f) {
     f("SMR", SMR);
     f("PauseStyle", PauseStyle);
     f("PauseButtonR", PauseButtonR);
-    f("show", show);
+    f.state("show", show);
     f("min", min);
     f("sec", sec);
     f("fraction", fraction);
-    f("timecount", timecount);
-    f("starttime", starttime);
-    f("timeCounter", timeCounter);
-    f("start", start);
+    f.state("timecount", timecount);
+    f.state("starttime", starttime);
+    f.state("timeCounter", timeCounter);
+    f.state("start", start);
     f("FinishTex", FinishTex);
     f("FinishR", FinishR);
-    f("FinishDone", FinishDone);
+    f.state("FinishDone", FinishDone);
     f("StatsR", StatsR);
     f("StatsTex", StatsTex);
     f("Pos1R", Pos1R);
     f("Pos2R", Pos2R);
     f("Pos3R", Pos3R);
     f("Pos4R", Pos4R);
-    f("myRect", myRect);
+    f.state("myRect", myRect);
     f("SpeedR", SpeedR);
     f("SpeedTex", SpeedTex);
     f("RestartR", RestartR);
@@ -90,7 +90,7 @@ void myPosition::Fields(FieldVisitor& f) {
     f("ContinueR", ContinueR);
     f("ContinueStyle", ContinueStyle);
     f("PausedTex", PausedTex);
-    f("showPause", showPause);
+    f.state("showPause", showPause);
     f("ResumeR", ResumeR);
     f("ResumeStyle", ResumeStyle);
     f("Restart2R", Restart2R);
@@ -99,9 +99,9 @@ void myPosition::Fields(FieldVisitor& f) {
     f("MainMenuStyle", MainMenuStyle);
     f("QuitR", QuitR);
     f("QuitStyle", QuitStyle);
-    f("TotalMoney", TotalMoney);
-    f("TotalXP", TotalXP);
-    f("once", once);
+    f.state("TotalMoney", TotalMoney);
+    f.state("TotalXP", TotalXP);
+    f.state("once", once);
 }
 
 void myPosition::Messages(MessageTable& m) {

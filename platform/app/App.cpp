@@ -131,9 +131,12 @@ double NumberArg(const std::string& flag, const std::string& v) {
 const char* AppOptions::Usage() {
     return "usage: apexride [--headless] [--scene NAME] [--seconds S] [--input FILE]\n"
            "                [--store PATH] [--report PATH] [--log PATH] [--seed N]\n"
-           "                [--screen WxH] [--content DIR] [--list-scenes]\n"
-           "                [--screenshot PNG --at SECONDS] [--record FILE] [--bot]\n"
-           "                [--audio-capture]\n"
+           "                [--screen WxH] [--content DIR] [--list-scenes] [--list-fields]
+"
+           "                [--screenshot PNG --at SECONDS] [--record FILE] [--bot]
+"
+           "                [--audio-capture]
+"
            "       apexride store list|get KEY|set KEY VALUE [--text] [--store PATH]\n";
 }
 
@@ -152,6 +155,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
             o.audioCapture = true;
         else if (a == "--list-scenes")
             o.listScenes = true;
+        else if (a == "--list-fields")
+            o.listFields = true;
         else if (a == "--scene")
             o.scene = value();
         else if (a == "--seconds")
@@ -280,6 +285,10 @@ void App::Frame(double dt) {
 
 int App::Run(std::ostream& out, std::ostream& err) {
     const auto wallStart = std::chrono::steady_clock::now();
+    if (options_.listFields) {
+        out << FieldTable(components_);
+        return 0;
+    }
     if (options_.listScenes) {
         try {
             scenes_->LoadBuildList();

@@ -38,6 +38,7 @@ struct AppOptions {
     std::string content;  // the content folder
     uint64_t seed = 1;
     bool listScenes = false;
+    bool listFields = false;  // print every component's settings and runtime state, then end
     int screenWidth = 1280;
     int screenHeight = 800;
     std::string screenshot;   // write the window's picture here ...

@@ -4,6 +4,8 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include "platform/core/ClassWide.h"
 #include "platform/scene/MeshFile.h"
 
 namespace apex {
@@ -17,6 +19,54 @@ std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> out;
     for (const auto& [n, f] : factories_) out.push_back(n);
     return out;
+}
+
+namespace {
+
+// Names each field once, settings and state apart; list items ("name[0]") are left out.
+class FieldKinds : public FieldReader {
+  public:
+    std::vector<std::string> settings, state;
+
+    void Bool(const char* n, bool&) override { Note(n); }
+    void Int(const char* n, int&) override { Note(n); }
+    void Float(const char* n, float&) override { Note(n); }
+    void Text(const char* n, std::string&) override { Note(n); }
+    void Vector(const char* n, float*, int) override { Note(n); }
+    void Reference(const char* n, const std::string&) override { Note(n); }
+    void BeginList(const char* n, size_t) override { Note(n); }
+
+  private:
+    void Note(const char* n) {
+        if (std::string_view(n).find('[') != std::string_view::npos) return;
+        (inState() ? state : settings).push_back("`" + std::string(n) + "`");
+    }
+};
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& s : v) out += (out.empty() ? "" : ", ") + s;
+    return out.empty() ? "—" : out;
+}
+
+}  // namespace
+
+std::string FieldTable(const ComponentRegistry& registry) {
+    std::ostringstream out;
+    out << "| Component | Settings (a scene may give them) | Runtime state (the game sets it) |\n"
+        << "|---|---|---|\n";
+    for (const std::string& name : registry.Names()) {
+        std::unique_ptr<Component> c = registry.Create(name);
+        FieldKinds kinds;
+        c->Fields(kinds);
+        out << "| `" << name << "` | " << Join(kinds.settings) << " | " << Join(kinds.state)
+            << " |\n";
+    }
+    FieldKinds classWide;
+    VisitClassWideValues(classWide);
+    out << "\nClass-wide values (kept for the whole run; runtime state): " << Join(classWide.state)
+        << "\n";
+    return out.str();
 }
 
 AssetRegistry::AssetRegistry() {
@@ -62,8 +112,8 @@ void AssetRegistry::Index(const std::filesystem::path& folder) {
         for (auto it = lo; it != hi; ++it) {
             if (it->second == f) goto known;
             if (it->second.filename().string().substr(name.size()) == ext)
-                throw std::runtime_error("two assets are named \"" + name + "\": " +
-                                         it->second.string() + " and " + f.string());
+                throw std::runtime_error("two assets are named \"" + name +
+                                         "\": " + it->second.string() + " and " + f.string());
         }
         files_.emplace(name, f);
     known:;

@@ -30,6 +30,10 @@ class ComponentRegistry {
     std::map<std::string, Factory, std::less<>> factories_;
 };
 
+// Every registered component with its fields, as a markdown table: which a scene may give
+// (settings) and which the game sets (runtime state), in declaration order.
+std::string FieldTable(const ComponentRegistry& registry);
+
 // Assets by name. Kinds register a loader for their file extension; files under the content
 // folder are indexed by name (file name without extension) and loaded on first use.
 class AssetRegistry {

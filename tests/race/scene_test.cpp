@@ -6,6 +6,9 @@
 #include "game/Register.h"
 #include "game/race/CountDown.h"
 #include "game/race/checkpoints.h"
+#include "platform/physics/PhysicsWheel.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/SceneLoader.h"
 
 using namespace apex;
 
@@ -25,7 +28,7 @@ TEST(SceneFiles, NameTheRaceComponentsAndTheirFields) {
                                                                      "r1": [10, 20, 30, 40]}}]},
       {"name": "LapLine", "components": [{"type": "EnemyLap"}]},
       {"name": "MotoEnemy_A", "tag": "Enemy", "components": [{"type": "EnemyLapGet"}]},
-      {"name": "Nose", "components": [{"type": "FrontTrigger", "fields": {"isTrue": false}}]},
+      {"name": "Nose", "components": [{"type": "FrontTrigger"}]},
       {"name": "Zone", "components": [{"type": "backTrigger"}, {"type": "TriggerSpeed"}]},
       {"name": "Picks", "components": [{"type": "BikeIndex"}, {"type": "PlayerIndex"}]},
       {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "PlayFX"}]},
@@ -52,4 +55,41 @@ TEST(SceneFiles, NameTheRaceComponentsAndTheirFields) {
     EXPECT_EQ(rig.engine.Find("Start")->GetComponent<CountDown>()->LabelText, "2");
     EXPECT_EQ(rig.store.GetInt("Music"), 0);
     EXPECT_EQ(rig.engine.log().Count(LogLevel::Error), 0);
+}
+
+// What the game sets while it runs is not the scene's to give: one clear line each.
+TEST(SceneFiles, RefuseRuntimeStateInOneLine) {
+    struct Case {
+        const char* component;
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"myPosition", "timecount", "12.5"},   {"myPosition", "once", "false"},
+        {"myPosition", "TotalXP", "900"},      {"CountDown", "LabelText", "\"Go!\""},
+        {"FrontTrigger", "isTrue", "true"},    {"CBR_Locked", "locked", "true"},
+        {"PhysicsWheel", "motorTorque", "50"}, {"RigidBody", "velocity", "[0, 0, 9]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        race_test::Rig rig;
+        RegisterGameComponents(rig.components);
+        rig.components.Add<PhysicsWheel>();
+        rig.components.Add<RigidBody>();
+        std::ofstream(rig.files.root / "scenes/Race.scene.json")
+            << R"({"objects": [{"name": "MotoPlayer", "components": [{"type": ")" << c.component
+            << R"(", "fields": {")" << c.field << R"(": )" << c.value << "}}]}]}";
+        try {
+            rig.scenes->LoadNow("Race");
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(e.faults().size(), 1u) << what;
+            EXPECT_NE(what.find(std::string("object \"MotoPlayer\": component \"") + c.component +
+                                "\": field \"" + c.field + "\": set by the game, not by a scene"),
+                      std::string::npos)
+                << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+    }
 }
