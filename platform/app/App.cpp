@@ -131,12 +131,9 @@ double NumberArg(const std::string& flag, const std::string& v) {
 const char* AppOptions::Usage() {
     return "usage: apexride [--headless] [--scene NAME] [--seconds S] [--input FILE]\n"
            "                [--store PATH] [--report PATH] [--log PATH] [--seed N]\n"
-           "                [--screen WxH] [--content DIR] [--list-scenes] [--list-fields]
-"
-           "                [--screenshot PNG --at SECONDS] [--record FILE] [--bot]
-"
-           "                [--audio-capture]
-"
+           "                [--screen WxH] [--content DIR] [--list-scenes] [--list-fields]\n"
+           "                [--screenshot PNG --at SECONDS] [--record FILE] [--bot]\n"
+           "                [--audio-capture]\n"
            "       apexride store list|get KEY|set KEY VALUE [--text] [--store PATH]\n";
 }
 
