@@ -1,8 +1,11 @@
 #include "game/Register.h"
 #include "game/player/AnimSpeed.h"
 #include "game/player/Animate.h"
+#include "game/player/BikeCamera.h"
 #include "game/player/BikeControl.h"
+#include "game/player/BikeResetAndWrongWay.h"
 #include "game/player/ChaseCamera.h"
+#include "game/player/DisableObject.h"
 #include "game/player/GUIManagerJS.h"
 #include "game/player/InputManagerJS.h"
 #include "game/player/MotoBike_01.h"
@@ -22,4 +25,7 @@ void RegisterPlayer(apex::ComponentRegistry& r) {
     r.Add<GUIManagerJS>();
     r.Add<MotorBike_CameraMobile>();
     r.Add<MotorBike_CameraStandalone>();
+    r.Add<BikeCamera>();
+    r.Add<BikeResetAndWrongWay>();
+    r.Add<DisableObject>();
 }
