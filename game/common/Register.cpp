@@ -1,4 +1,7 @@
 #include "game/Register.h"
+#include "game/common/SendOnStart.h"
 #include "platform/scene/Registry.h"
 
-void RegisterCommon(apex::ComponentRegistry&) {}
+void RegisterCommon(apex::ComponentRegistry& r) {
+    r.Add<SendOnStart>();
+}

@@ -8,34 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "ProvingGround.h"
+#include "SceneJson.h"
 #include "TrackGeometry.h"
 #include "platform/scene/MeshFile.h"
 
 using nlohmann::json;
 using namespace apex;
 using namespace apex::track;
+using namespace apex::scenejson;
 
 namespace {
+
+using apex::scenejson::Asset;  // not the engine's asset class
 
 // Layers: the world, the bikes, the trigger volumes.
 constexpr int kBikeLayer = 8;
 constexpr int kTriggerLayer = 10;
-
-json V(const Vec3& v) {
-    return json::array({v.x, v.y, v.z});
-}
-json R(float x, float y, float w, float h) {
-    return json::array({x, y, w, h});
-}
-json Obj(const std::string& name) {
-    return {{"object", name}};
-}
-json Asset(const std::string& name) {
-    return {{"asset", name}};
-}
-json Comp(const std::string& type, json fields = json::object()) {
-    return {{"type", type}, {"fields", std::move(fields)}};
-}
 
 Vec3 EulerOf(const TrackFrame& f) {
     const float yaw = std::atan2(f.forward.x, f.forward.z) * kRad2Deg;
@@ -66,18 +55,6 @@ void Wheel(json& children, const std::string& name, float z) {
 
 // A motorbike with its rider: a body on two wheels, roll held by a lock about its own forward
 // axis, the centre of mass low between the wheels.
-// A visible part: a primitive mesh placed, turned and sized on its own object.
-json Part(const std::string& name, const char* mesh, Vec3 at, Vec3 size, Vec4 colour,
-          Vec3 turn = Vec3(0)) {
-    return {{"name", name},
-            {"position", V(at)},
-            {"rotation", V(turn)},
-            {"scale", V(size)},
-            {"components",
-             {Comp("MeshRenderer",
-                   {{"mesh", Asset(mesh)}, {"color", {colour.x, colour.y, colour.z, colour.w}}})}}};
-}
-
 // The rider's body parts are the joints the clips turn, so each carries its own mesh.
 json Rider(Vec4 suit, Vec4 helmet) {
     const Vec4 dark{0.1f, 0.1f, 0.12f, 1};
@@ -374,6 +351,7 @@ int main(int argc, char** argv) {
                 spec.name.c_str(), g.length, g.minRadius, g.waypoints.size(),
                 g.road.triangleCount() + g.barriers.triangleCount() + g.terrain.triangleCount());
         }
+        WriteProvingGround(content);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "trackgen: %s\n", e.what());
         return 1;
