@@ -4,10 +4,17 @@
 #include "game/race/CountDown.h"
 #include "game/race/EnemyLap.h"
 #include "game/race/EnemyLapGet.h"
+#include "game/race/FinishGame.h"
 #include "game/race/FrontTrigger.h"
+#include "game/race/LapFinished.h"
 #include "game/race/PlayerIndex.h"
 #include "game/race/PositionManager.h"
 #include "game/race/RankManager.h"
+#include "game/race/RaceCheckpoint.h"
+#include "game/race/RaceTimer.h"
+#include "game/race/RaceTracker.h"
+#include "game/race/Starter.h"
+#include "game/race/Timer.h"
 #include "game/race/TriggerSpeed.h"
 #include "game/race/backTrigger.h"
 #include "game/race/checkpoints.h"
@@ -37,4 +44,11 @@ void RegisterRace(apex::ComponentRegistry& r) {
     r.Add<PlayerIndex>();
     r.Add<PositionManager>();
     r.Add<RankManager>();
+    r.Add<Starter>();
+    r.Add<RaceTimer>();
+    r.Add<LapFinished>();
+    r.Add<FinishGame>();
+    r.Add<Timer>();
+    r.Add<RaceTracker>();
+    r.Add<RaceCheckpoint>();
 }

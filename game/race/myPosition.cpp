@@ -231,6 +231,10 @@ void myPosition::EnterPause() {
     show = false;
 }
 
+void myPosition::OnAppPause(bool) {
+    if (!showPause && !FinishDone) EnterPause();
+}
+
 const GuiStyle* myPosition::Style(int i) const {
     return mySkin ? mySkin->custom(i) : nullptr;
 }

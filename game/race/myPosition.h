@@ -90,6 +90,8 @@ class myPosition : public apex::Component {
     void OnStart() override;
     void OnFrame() override;
     void OnGui() override;
+    // Leaving the app, or coming back to it, finds the race paused.
+    void OnAppPause(bool) override;
 
   private:
     void UpdatePosition();

@@ -263,6 +263,7 @@ void App::Open() {
     for (const std::string& problem : sdl_->bindings().Load(Bindings::DefaultPath()))
         engine_.log().Warning(problem);
     if (locator_) sdl_->SetButtonLocator(locator_);
+    sdl_->SetAppPauseHandler([this](bool paused) { engine_.AppPause(paused); });
     // A headless run mixes only when something listens to the mix.
     audio_ = options_.headless && !options_.audioCapture
                  ? AudioSystem::CreateUnheard(engine_)

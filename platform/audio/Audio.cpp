@@ -588,6 +588,7 @@ void RegisterAudioAssets(AssetRegistry& assets) {
 
 void RegisterAudioComponents(ComponentRegistry& components) {
     components.Add<AudioSource>();
+    components.Add<AudioListener>();
 }
 
 }  // namespace apex

@@ -71,6 +71,12 @@ class AudioSource : public Component {
     bool awoken_ = false;
 };
 
+// The ears of a view. Sounds are not placed in space, so it only marks which camera listens;
+// a scene keeps one enabled at a time.
+class AudioListener : public Component {
+    APEX_COMPONENT(AudioListener)
+};
+
 // The engine's audio: OpenAL Soft on a real device, or on its loopback device (silent,
 // deterministic) when headless or when there is no sound card. Pausing holds every source.
 class AudioSystem : public Subsystem {

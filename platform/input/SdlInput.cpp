@@ -139,13 +139,27 @@ void SdlInput::HandleEvent(const SDL_Event& e, InputState& state) {
                 state.SetScreenSize(e.window.data1, e.window.data2);
                 pendingSize_.reset();
             }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Away(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Away(false);
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             ReleaseAll(state);
             break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            Away(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Away(false);
+            break;
         default:
             break;
     }
+}
+
+void SdlInput::Away(bool away) {
+    if (away == away_) return;
+    away_ = away;
+    if (appPause_) appPause_(away);
 }
 
 void SdlInput::HandleKey(const SDL_KeyboardEvent& e, InputState& state) {

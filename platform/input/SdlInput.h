@@ -70,6 +70,11 @@ class SdlInput {
 
     void SetButtonLocator(ButtonLocator locator) { locator_ = std::move(locator); }
 
+    // Told true when the window loses the focus or the app goes to the background, and false
+    // when it comes back; once each way, so a window that opens focused reports nothing.
+    using AppPauseHandler = std::function<void(bool paused)>;
+    void SetAppPauseHandler(AppPauseHandler handler) { appPause_ = std::move(handler); }
+
     Bindings& bindings() { return bindings_; }
     const Bindings& bindings() const { return bindings_; }
 
@@ -115,6 +120,9 @@ class SdlInput {
 
     Bindings bindings_;
     ButtonLocator locator_;
+    AppPauseHandler appPause_;
+    bool away_ = false;  // told the app it is paused
+    void Away(bool away);
     std::optional<std::pair<int, int>> pendingSize_;
     SDL_DisplayOrientation orientation_ = SDL_ORIENTATION_UNKNOWN;
 

@@ -34,10 +34,19 @@ class Camera : public Component {
         return {transform().position(), glm::normalize(transform().rotation() * local)};
     }
 
-    // The camera on the first active object tagged "MainCamera"; nullptr when there is none.
+    // The enabled camera on the first active object tagged "MainCamera"; nullptr when there is
+    // none.
     static Camera* main(Engine& e) {
         for (GameObject* o : e.FindGameObjectsWithTag("MainCamera"))
-            if (Camera* c = o->GetComponent<Camera>()) return c;
+            if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
+        return nullptr;
+    }
+    // The view that is drawn: the main camera, or while it is switched off (a race intro seen
+    // through its own camera) the first other enabled one.
+    static Camera* shown(Engine& e) {
+        if (Camera* c = main(e)) return c;
+        for (Camera* c : e.FindObjectsOfType<Camera>())
+            if (c->enabled()) return c;
         return nullptr;
     }
 };

@@ -265,9 +265,23 @@ void GuiPass::DrawPictures(Engine& engine, GpuCache& cache, ImDrawList& list, Ve
         [](const ScreenPicture* a, const ScreenPicture* b) { return a->depth < b->depth; });
     for (const ScreenPicture* p : pictures) {
         const Rect r = Scaled(p->ScreenRect(), scale);
-        list.AddImage(Id(cache.TextureOf(p->texture)), ImVec2(r.x, r.y),
-                      ImVec2(r.x + r.width, r.y + r.height), ImVec2(0, 0), ImVec2(1, 1),
-                      Color(p->color));
+        const float a = p->ScreenAngle();
+        if (a == 0) {
+            list.AddImage(Id(cache.TextureOf(p->texture)), ImVec2(r.x, r.y),
+                          ImVec2(r.x + r.width, r.y + r.height), ImVec2(0, 0), ImVec2(1, 1),
+                          Color(p->color));
+            continue;
+        }
+        // Turned about its pivot, clockwise on the screen.
+        const Vec2 o = p->ScreenPivot() * scale;
+        const float c = std::cos(a * kDeg2Rad), s = std::sin(a * kDeg2Rad);
+        const auto at = [&](float x, float y) {
+            const Vec2 d(x - o.x, y - o.y);
+            return ImVec2(o.x + d.x * c - d.y * s, o.y + d.x * s + d.y * c);
+        };
+        list.AddImageQuad(Id(cache.TextureOf(p->texture)), at(r.x, r.y), at(r.x + r.width, r.y),
+                          at(r.x + r.width, r.y + r.height), at(r.x, r.y + r.height), ImVec2(0, 0),
+                          ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), Color(p->color));
     }
 }
 

@@ -253,7 +253,7 @@ void Renderer::Render(Engine& engine) {
     m.Fit();
     m.stats = {};
     m.frame.Bind();
-    Camera* camera = Camera::main(engine);
+    Camera* camera = Camera::shown(engine);
     if (camera && camera->isActiveAndEnabled()) {
         m.scene.Draw(engine, *m.cache, *camera, m.frame.width, m.frame.height, m.stats);
         const BlurEffect* blur = camera->gameObject().GetComponent<BlurEffect>();

@@ -23,7 +23,21 @@ Rect ScreenPicture::ScreenRect() const {
             r = {r.x, r.y + (r.height - h) / 2, r.width, h};
         }
     }
-    return r;
+    const Vec3 k = transform().localScale();
+    const Vec2 at(r.x + r.width * pivot.x, r.y + r.height * pivot.y);
+    return {at.x - r.width * pivot.x * k.x, at.y - r.height * pivot.y * k.y, r.width * k.x,
+            r.height * k.y};
+}
+
+Vec2 ScreenPicture::ScreenPivot() const {
+    const Rect r = ScreenRect();
+    return {r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+}
+
+float ScreenPicture::ScreenAngle() const {
+    // A positive turn about z is counter-clockwise as seen, as in a y-up screen space.
+    const float z = transform().localEulerAngles().z;
+    return z > 180 ? 360 - z : -z;
 }
 
 bool ScreenPicture::HitTest(const Vec2& screenPoint) const {

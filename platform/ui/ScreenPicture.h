@@ -21,6 +21,9 @@ class ScreenPicture : public Component {
     // Fitted inside rect with the texture's own shape kept (round buttons stay round on any
     // screen), and hit where it is drawn.
     bool preserveAspect = false;
+    // The point of rect, in 0..1 of its size from the top-left, that the object's local scale
+    // (x, y) stretches from and its local turn about z turns about: a gauge's needle, a bar.
+    Vec2 pivot{0.5f, 0.5f};
 
     void Fields(FieldVisitor& f) override {
         f("texture", texture);
@@ -28,13 +31,18 @@ class ScreenPicture : public Component {
         f("color", color);
         f("depth", depth);
         f("preserveAspect", preserveAspect);
+        f("pivot", pivot);
     }
 
     // Screen point in pixels with the origin at the bottom-left (as touches give it). A picture
-    // that is disabled or on an inactive object is not hit.
+    // that is disabled or on an inactive object is not hit. The turn is not taken into account.
     bool HitTest(const Vec2& screenPoint) const;
-    // Where it stands on the screen now, in pixels, top-left origin.
+    // Where it stands on the screen now, in pixels, top-left origin, scaled but not turned.
     Rect ScreenRect() const;
+    // Its turn on the screen, degrees clockwise (the object's local turn about z).
+    float ScreenAngle() const;
+    // The pivot on the screen, in pixels, top-left origin.
+    Vec2 ScreenPivot() const;
 };
 
 // The components of this folder that scenes can name.

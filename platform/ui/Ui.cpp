@@ -1,6 +1,7 @@
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -117,12 +118,14 @@ struct UiSystem::Impl {
     // Looks for elements whose style is left empty: captions centred, field text on the left.
     GuiStyle caption{"UiCaption"};
     GuiStyle fieldText{"UiFieldText"};
-    // Placeholder looks by the style they dim; kept so the display list can point at them.
+    // Placeholder looks by the style they dim, and label looks by style and colour; kept so the
+    // display list can point at them.
     std::map<const GuiStyle*, std::unique_ptr<GuiStyle>> dimmed;
     // Every UI element of the world, in object order; looked for again only when objects or
     // components came or went, not every frame.
     std::vector<Element> all;
     uint64_t allVersion = ~uint64_t(0);
+    std::map<std::pair<const GuiStyle*, std::array<float, 4>>, std::unique_ptr<GuiStyle>> tinted;
 
     explicit Impl(Engine& e) : engine(e) {
         caption.alignment = TextAnchor::MiddleCenter;
@@ -134,6 +137,7 @@ struct UiSystem::Impl {
     void Click(const InputState& in, std::vector<Element>& live);
     void Draw(Gui& gui, const std::vector<Element>& live);
     const GuiStyle* Dimmed(const GuiStyle* style);
+    const GuiStyle* Tinted(const GuiStyle* style, const Vec4& color);
 };
 
 std::vector<Element> UiSystem::Impl::Collect() {
@@ -298,6 +302,17 @@ const GuiStyle* UiSystem::Impl::Dimmed(const GuiStyle* style) {
     return slot.get();
 }
 
+const GuiStyle* UiSystem::Impl::Tinted(const GuiStyle* style, const Vec4& color) {
+    if (color == Vec4(1)) return style;
+    static const GuiStyle plain{"UiLabel"};
+    const GuiStyle* base = style ? style : &plain;
+    std::unique_ptr<GuiStyle>& slot = tinted[{style, {color.x, color.y, color.z, color.w}}];
+    if (!slot) slot = std::make_unique<GuiStyle>(base->name() + " (tinted)");
+    *slot = *base;
+    slot->textColor *= color;
+    return slot.get();
+}
+
 void UiSystem::Impl::Draw(Gui& gui, const std::vector<Element>& live) {
     const auto stretch = [&](const Rect& r, const Texture* t, const Vec4& tint = Vec4(1),
                              bool fit = false) {
@@ -318,7 +333,7 @@ void UiSystem::Impl::Draw(Gui& gui, const std::vector<Element>& live) {
                     float(gui.screenHeight()) / kVirtualHeight);
     for (const Element& e : live) {
         if (e.label) {
-            gui.Label(e.rect, e.label->text, e.label->style);
+            gui.Label(e.rect, e.label->text, Tinted(e.label->style, e.label->color));
         } else if (e.button) {
             Vec4 tint = e.button->color;
             if (e.button->interactable && pressed(e)) tint *= Vec4(0.72f, 0.72f, 0.72f, 1.0f);

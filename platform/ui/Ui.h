@@ -27,12 +27,14 @@ class UiLabel : public Component {
     Rect rect;                  // virtual-screen units
     GuiStyle* style = nullptr;  // font size, colour, alignment
     int depth = 0;
+    Vec4 color{1, 1, 1, 1};  // multiplies the style's text colour
 
     void Fields(FieldVisitor& f) override {
         f("text", text);
         f("rect", rect);
         f("style", style);
         f("depth", depth);
+        f("color", color);
     }
 };
 

@@ -231,3 +231,29 @@ TEST(Hud, BackKeyWhileFinishingShowsThePauseScreenInsteadOfTheBanner) {
     rig.Seconds(1);
     EXPECT_TRUE(race.pos->FinishDone);
 }
+
+TEST(Hud, TheSystemPausingTheAppOpensThePauseScreenOnceAndNotOverTheResults) {
+    Rig rig;
+    RaceScene race(rig);
+    StartRacing(rig, race);
+    myPosition& p = *race.pos;
+    rig.engine.AppPause(true);
+    rig.Frame();
+    EXPECT_TRUE(p.showPause);
+    EXPECT_EQ(rig.engine.time().timeScale(), 0.0f);
+    EXPECT_TRUE(rig.audio->paused());
+    EXPECT_GT(IndexOf(rig, race.PausedTex), -1);
+    rig.engine.AppPause(false);  // back in the app: still paused, the same screen
+    rig.Frame();
+    EXPECT_TRUE(p.showPause);
+    EXPECT_EQ(rig.engine.time().timeScale(), 0.0f);
+    EXPECT_EQ(race.Count("Main Camera: Click"), 1);
+    rig.Click(p.ResumeR);
+    EXPECT_EQ(rig.engine.time().timeScale(), 1.0f);
+    EXPECT_FALSE(rig.audio->paused());
+
+    p.FinishDone = true;  // the results are up
+    rig.engine.AppPause(true);
+    EXPECT_FALSE(p.showPause);
+    EXPECT_EQ(rig.engine.time().timeScale(), 1.0f);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -8,7 +9,7 @@
 namespace apex::test {
 
 // Answers the named messages it is given and writes each into a journal as "Object: Name",
-// with " arg" after the name for an integer or flag argument.
+// with " arg" after the name for an integer, real or flag argument.
 class Recorder : public Component {
     APEX_COMPONENT(Recorder)
   public:
@@ -22,6 +23,11 @@ class Recorder : public Component {
                 std::string line = n;
                 if (auto* i = std::get_if<int>(&a)) line += " " + std::to_string(*i);
                 if (auto* b = std::get_if<bool>(&a)) line += *b ? " true" : " false";
+                if (auto* x = std::get_if<float>(&a)) {
+                    std::ostringstream s;
+                    s << *x;
+                    line += " " + s.str();
+                }
                 got.push_back(line);
                 if (journal_) journal_->push_back(gameObject().name() + ": " + line);
                 return true;

@@ -89,3 +89,20 @@ TEST(ScreenPicture, SceneSetsItsFieldsOnceRegistered) {
 }
 
 }  // namespace
+
+TEST(ScreenPicture, ItsObjectsScaleStretchesFromThePivotAndItsTurnIsReported) {
+    PictureRig rig;
+    rig.input.SetScreenSize(1280, 800);
+    ScreenPicture& bar = *rig.picture;
+    bar.pivot = {0, 0.5f};  // a bar that fills from its left end
+    bar.transform().SetLocalScale({0.25f, 1, 1});
+    EXPECT_EQ(bar.ScreenRect(), (Rect{100, 600, 50, 100}));
+    EXPECT_FALSE(bar.HitTest({175, 150})) << "the part scaled away takes no touch";
+    bar.pivot = {0.5f, 1};  // a needle turning about its foot
+    bar.transform().SetLocalScale({1, 1, 1});
+    bar.transform().SetLocalEulerAngles({0, 0, 75});
+    EXPECT_EQ(bar.ScreenPivot(), Vec2(200, 700));
+    EXPECT_NEAR(bar.ScreenAngle(), -75, 1e-3) << "counter-clockwise as seen";
+    bar.transform().SetLocalEulerAngles({0, 0, -90});
+    EXPECT_NEAR(bar.ScreenAngle(), 90, 1e-3);
+}

@@ -198,3 +198,22 @@ TEST(UiDrawing, AButtonsColourTintsItsPicture) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->tint, locked.color);
 }
+
+TEST(UiDrawing, ALabelsColourTintsItsStyleAndLeavesTheStyleAlone) {
+    UiRig rig;
+    GuiStyle gear("Gear");
+    gear.textColor = {1, 1, 1, 0.5f};
+    UiLabel& label = rig.Add<UiLabel>("Gear", {100, 200, 300, 100});
+    label.text = "3";
+    label.style = &gear;
+    label.color = {0, 1, 0, 1};
+    rig.Frame();
+    const GuiItem* item = rig.gui->FindText("3");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->style, nullptr);
+    EXPECT_EQ(item->style->textColor, Vec4(0, 1, 0, 0.5f));
+    EXPECT_EQ(gear.textColor, Vec4(1, 1, 1, 0.5f));
+    label.color = Vec4(1);
+    rig.Frame();
+    EXPECT_EQ(rig.gui->FindText("3")->style, &gear);
+}
