@@ -1,9 +1,15 @@
 #include "game/Register.h"
+#include "game/ai/AIBrakeZone.h"
 #include "game/ai/AI_Bike.h"
 #include "game/ai/AiBikeReset.h"
+#include "game/ai/AutoBrake.h"
+#include "game/ai/BikeGUI.h"
 #include "platform/scene/Registry.h"
 
 void RegisterAi(apex::ComponentRegistry& r) {
     r.Add<AI_Bike>();
     r.Add<AiBikeReset>();
+    r.Add<AIBrakeZone>();
+    r.Add<AutoBrake>();
+    r.Add<BikeGUI>();
 }

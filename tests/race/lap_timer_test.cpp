@@ -25,14 +25,14 @@ struct Slab {
     explicit Slab(const char* tag) {
         GameObject& ground = engine.CreateObject("Ground");
         ground.SetTag(tag);
-        ground.AddComponent<BoxCollider>().size = {50, 1, 50};
+        ground.AddComponent<BoxCollider>().EditSettings().size = {50, 1, 50};
         ground.transform().SetPosition({0, -0.5f, 0});
         GameObject& cart = engine.CreateObject("Cart");
         cart.transform().SetPosition({0, 0.6f, 0});
-        cart.AddComponent<RigidBody>().mass = 50;
-        cart.AddComponent<BoxCollider>().size = {0.5f, 0.2f, 0.5f};
+        cart.AddComponent<RigidBody>().EditSettings().mass = 50;
+        cart.AddComponent<BoxCollider>().EditSettings().size = {0.5f, 0.2f, 0.5f};
         wheel = &engine.CreateObject("Wheel", &cart).AddComponent<PhysicsWheel>();
-        wheel->radius = 0.3f;
+        wheel->EditSettings().radius = 0.3f;
         label = &engine.CreateObject("Time").AddComponent<UiLabel>();
         timer = &engine.CreateObject("Timer").AddComponent<Timer>();
         timer->myWC = wheel;
