@@ -5,9 +5,9 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/ClassWide.h"
+#include "platform/fx/Light.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 
 using namespace apex;

@@ -1,5 +1,4 @@
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Registry.h"
@@ -11,7 +10,6 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Add<BlurEffect>();
     registry.Add<MeshRenderer>();
     registry.Add<DirectionalLight>();
-    registry.Add<Light>();
 }
 
 }  // namespace apex

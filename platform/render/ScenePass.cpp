@@ -239,6 +239,7 @@ void ScenePass::Init() {
     shadow_ = Program("shadow", kShadowVertex, kShadowFragment);
     sky_ = Program("sky", kSkyVertex, WithSky(kSkyFragment));
     fullScreen_.Init();
+    fx_.Init();
 
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -265,6 +266,7 @@ void ScenePass::Destroy() {
     shadow_ = {};
     sky_ = {};
     fullScreen_.Destroy();
+    fx_.Destroy();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
     shadowFbo_ = shadowMap_ = 0;
@@ -445,9 +447,10 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
     }
+    glBindSampler(0, 0);
+    fx_.Draw(engine, view, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
-    glBindSampler(0, 0);
     glBindVertexArray(0);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/FxPass.h"
 #include "platform/render/GlUtil.h"
 #include "platform/render/GpuCache.h"
 
@@ -50,6 +51,7 @@ class ScenePass {
     Mat4 DrawShadows(const View& view, const Vec3& toLight, RenderStats& stats);
 
     Program mesh_, shadow_, sky_;
+    FxPass fx_;
     FullScreen fullScreen_;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     std::vector<Item> items_;

@@ -3,7 +3,7 @@
 // turned to match, a brake-light part, a head light and the two camera objects.
 #include "game/player/MotorBike_Engine.h"
 #include "platform/core/ClassWide.h"
-#include "platform/render/Light.h"
+#include "platform/fx/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/player/BikeRig.h"
 

@@ -402,3 +402,54 @@ TEST(SceneRender, BigMeshesDrawOnlyTheirPartsInViewWithoutHoles) {
 
 }  // namespace
 }  // namespace render_test
+
+#include "platform/fx/Light.h"
+#include "platform/fx/ParticleSystem.h"
+
+namespace render_test {
+namespace {
+
+// Where on the 320 x 200 test screen (0..1 across) a point at x, z of the rig's camera falls.
+float AcrossAt(float x, float z) {
+    return 0.5f + 0.5f * (x / z) / (std::tan(30 * kDeg2Rad) * 1.6f);
+}
+
+// Dust covers what is behind it with its colour; flames and lamps add theirs to it.
+TEST(SceneRender, ParticlesAndLightGlowsAreDrawnAsRoundQuadsFacingTheCamera) {
+    Rig rig;
+    OPEN_OR_SKIP(rig);
+    rig.AddCamera();
+    rig.AddBox({0, 0, 6}, {20, 20, 0.1f}, {0.2f, 0.2f, 0.2f, 1});  // a dark wall behind
+    GameObject& dust = rig.engine.CreateObject("Dust");
+    dust.transform().SetPosition({-0.6f, 0, 3});
+    auto& ps = dust.AddComponent<ParticleSystem>();
+    ps.startSpeed = 0;
+    ps.startSize = 0.6f;
+    ps.fadeOut = false;
+    ps.startColor = {0.9f, 0.8f, 0.1f, 1};
+    ps.emissionRate = 0;
+    ps.Emit(1);
+    GameObject& lamp = rig.engine.CreateObject("BrakeLight");
+    lamp.transform().SetPosition({0.6f, 0, 3});
+    auto& light = lamp.AddComponent<Light>();
+    light.color = {1, 0, 0, 1};
+    light.glowSize = 0.3f;
+    light.intensity = 8;
+    rig.Frame();
+    Image img = rig.Shot();
+    const Rgb atDust = img.At(AcrossAt(-0.6f, 3), 0.5f);
+    const Rgb atLamp = img.At(AcrossAt(0.6f, 3), 0.5f);
+    EXPECT_GT(atDust.r, 150) << atDust;
+    EXPECT_GT(atDust.g, 130) << atDust;
+    EXPECT_GT(atLamp.r, 200) << atLamp;
+    EXPECT_LT(atLamp.g, 80) << atLamp;
+    EXPECT_TRUE(Near(img.At(0.5f, 0.5f), {51, 51, 51}, 12)) << "the wall between them";
+
+    light.intensity = 0;  // brake released
+    rig.Frame();
+    img = rig.Shot();
+    EXPECT_LT(img.At(AcrossAt(0.6f, 3), 0.5f).r, 80);
+}
+
+}  // namespace
+}  // namespace render_test
