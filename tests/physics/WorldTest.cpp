@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,54 @@ uint64_t RunRace() {
 TEST(Determinism, TheSameRunGivesTheSameState) {
     const uint64_t first = RunRace();
     EXPECT_EQ(RunRace(), first);
+}
+
+// Two states with every pose alike still differ when anything that decides the next steps
+// does: a body's velocity or spin, a wheel's spin or its command.
+TEST(Determinism, TheHashSeesWhatPosesDoNot) {
+    struct Case {
+        const char* name;
+        std::function<void(TestVehicle&)> change;
+    };
+    const Case cases[] = {
+        {"velocity",
+         [](TestVehicle& v) {
+             v.body->SetVelocity({0, 0, 0.01f});
+         }},
+        {"angular velocity",
+         [](TestVehicle& v) {
+             v.body->SetAngularVelocity({0, 0.01f, 0});
+         }},
+        {"motor command", [](TestVehicle& v) { v.SetMotor(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hashAfter = [&](bool change) {
+            Sandbox s;
+            s.FlatGround();
+            TestVehicle v = SpawnVehicle(s.engine, VehicleSetup{}, {0, 1, 0});
+            s.Steps(25);
+            if (change) c.change(v);
+            return StateHash(s.engine);
+        };
+        EXPECT_NE(hashAfter(true), hashAfter(false));
+    }
+    // A wheel's spin: the same poses, one wheel turning.
+    auto spun = [](bool spin) {
+        Sandbox s;
+        s.FlatGround();
+        TestVehicle v = SpawnVehicle(s.engine, VehicleSetup{}, {0, 1, 0});
+        v.body->EditSettings().isKinematic = true;  // the body stays where it is
+        s.Steps(5);
+        v.SetMotor(spin ? 20 : 0);
+        s.Steps(1);
+        v.SetMotor(0);
+        return std::pair(v.object->transform().position(), StateHash(s.engine));
+    };
+    const auto [still, stillHash] = spun(false);
+    const auto [turning, turningHash] = spun(true);
+    EXPECT_EQ(still, turning);
+    EXPECT_NE(stillHash, turningHash);
 }
 
 TEST(Reset, KeepsLiveBodiesAndForgetsContacts) {

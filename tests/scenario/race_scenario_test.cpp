@@ -13,6 +13,7 @@
 #include "game/race/myPosition.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/App.h"
+#include "platform/core/StateHash.h"
 #include "platform/gui/Gui.h"
 #include "platform/physics/RigidBody.h"
 
@@ -91,6 +92,20 @@ class Race {
 };
 
 }  // namespace
+
+// Track1 ridden by the bot for 30 s ends in one pinned state: poses, velocities, wheel spin,
+// every component's fields and the class-wide values. It changes only on purpose — a change
+// to the physics, a rider, the scene or a component's fields — never by itself: on another
+// machine, a rebuild or a second run it is the same. To update it, run
+//   ./build/tests/scenario/scenario_tests --gtest_filter='RaceScene.ThirtySeconds*'
+// put the hash it prints here, and say in the commit why the race changed.
+TEST(RaceScene, ThirtySecondsOfTrack1WithTheBotEndInThePinnedState) {
+    constexpr uint64_t kPinned = 0xa9bc6370d541c0c8;
+    Race race("Track1", "", true);
+    race.Until(30);
+    const uint64_t hash = StateHash(race.engine());
+    EXPECT_EQ(hash, kPinned) << "state hash 0x" << std::hex << hash;
+}
 
 TEST(RaceScene, CountdownThenTheRidersGo) {
     Race race("Track1");
