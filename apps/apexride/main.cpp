@@ -6,7 +6,9 @@
 #include "DrivingButtons.h"
 #include "PlayerBot.h"
 #include "RaceReport.h"
+#include "RideReport.h"
 #include "game/Register.h"
+#include "game/player/MotorBike_Engine.h"
 #include "platform/app/App.h"
 #include "platform/store/StoreCli.h"
 
@@ -21,6 +23,10 @@ int main(int argc, char** argv) {
     // The runner's own flags; the rest belong to the app.
     bool bot = false;
     std::erase_if(args, [&](const std::string& a) { return a == "--bot" ? (bot = true) : false; });
+    // --phone: the free-ride bike's phone controls (touch regions, chase camera) on a desktop.
+    std::erase_if(args, [&](const std::string& a) {
+        return a == "--phone" ? (MotorBike_Engine::forcePhoneControls = true) : false;
+    });
     apex::AppOptions options;
     try {
         options = apex::AppOptions::Parse(args);
@@ -41,7 +47,11 @@ int main(int argc, char** argv) {
     RaceReport race;
     app.engine().AddSubsystem(&race);
     app.AddReportSection("race", [&] { return race.Report(app.engine()); });
+    RideReport ride;
+    app.engine().AddSubsystem(&ride);
+    app.AddReportSection("ride", [&] { return ride.Report(app.engine()); });
     const int status = app.Run(std::cout, std::cerr);
+    app.engine().RemoveSubsystem(&ride);
     app.engine().RemoveSubsystem(&race);
     if (player) app.engine().RemoveSubsystem(player.get());
     return status;

@@ -1,7 +1,6 @@
 #include "game/Register.h"
 #include "game/frontend/AdManager.h"
 #include "game/frontend/AdMobManager.h"
-#include "game/frontend/BackToMenu.h"
 #include "game/frontend/BikeLocked.h"
 #include "game/frontend/BikeManager.h"
 #include "game/frontend/CBRManager.h"
@@ -25,6 +24,7 @@
 #include "game/frontend/PlayerManager.h"
 #include "game/frontend/Rotate.h"
 #include "game/frontend/SaveName.h"
+#include "game/frontend/SceneButton.h"
 #include "game/frontend/ScreenSwitch.h"
 #include "game/frontend/SettingScript.h"
 #include "game/frontend/ShowExitAd.h"
@@ -39,7 +39,7 @@
 
 void RegisterFrontend(apex::ComponentRegistry& r) {
     r.Add<DontDestry>();
-    r.Add<BackToMenu>();
+    r.Add<SceneButton>();
     r.Add<Rotate>();
     r.Add<StayAwake>();
     r.Add<PlayFX>();

@@ -346,7 +346,7 @@ void MotorBike_Engine::OnGui() {
     // Screen pixels, not the race screens' virtual units.
     gui->SetMatrix(Mat4(1));
     gui->Label({10, 10, 100, 100}, std::to_string(Speed), GUIStyleSpeed);
-    gui->Label({10, 60, 900, 30},
+    gui->Label({10, 110, 900, 30},
                "W/S throttle and brake, A/D steer, Q wheelie, L head light, 1/2 camera, "
                "mouse orbits, Escape: menu");
     if (!OnPhone()) return;

@@ -238,9 +238,26 @@ Json Menu() {
                                                            {"titleStyle", Asset("LeaderTitle")},
                                                            {"rowStyle", Asset("LeaderRow")},
                                                            {"closeStyle", Asset("LeaderClose")}})});
+    // Free ride has a button of its own beside the menu's pages.
+    Json freeRide =
+        Object("FreeRideButton", {Component("SceneButton", {{"scene", "FreeRide"},
+                                                            {"label", "Free ride"},
+                                                            {"buttonR", R(1040, 580, 206, 80)}})});
+    // Two 3D buttons on the showroom floor: a tap or a left click dips them.
+    auto plinth = [](const std::string& name, float x, Json colour) {
+        Json p = Part(name, "Box", std::move(colour), V3(x, 0.12f, -1.0f), V3(0, 0, 0),
+                      V3(0.35f, 0.25f, 0.35f));
+        p["components"].push_back(Component("BoxCollider", {{"size", V3(1, 1, 1)}}));
+        return p;
+    };
+    Json buttons =
+        Object("ShowroomButtons", {Component("GUIManagerJS"), Component("InputManagerJS")},
+               {plinth("ButtonRed", 0.9f, Rgba(0.9f, 0.15f, 0.1f)),
+                plinth("ButtonBlue", 2.0f, Rgba(0.15f, 0.35f, 0.9f))});
     return {{"objects",
              {MainCamera(V3(0, 1.5f, -4.2f), V3(8, 0, 0), Rgba(0.06f, 0.09f, 0.16f)), Sun(),
-              std::move(showroom), Object("MenuGUI", {std::move(gui)}), std::move(services)}}};
+              std::move(showroom), Object("MenuGUI", {std::move(gui)}), std::move(services),
+              std::move(freeRide), std::move(buttons)}}};
 }
 
 // The balance line, arrows and back button that the garage and the track selection share.

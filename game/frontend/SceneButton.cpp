@@ -1,4 +1,4 @@
-#include "game/frontend/BackToMenu.h"
+#include "game/frontend/SceneButton.h"
 
 #include "game/common/GuiScale.h"
 #include "game/common/MainCamera.h"
@@ -9,30 +9,32 @@
 
 using namespace apex;
 
-void BackToMenu::Fields(FieldVisitor& f) {
+void SceneButton::Fields(FieldVisitor& f) {
     f("scene", scene);
     f("buttonR", buttonR);
     f("buttonStyle", buttonStyle);
     f("label", label);
+    f("key", key);
 }
 
-void BackToMenu::Leave() {
-    // One load per way out, however many presses the frame held.
-    if (leaving_) return;
-    leaving_ = true;
+void SceneButton::Go() {
+    // One load, however many presses the frame held.
+    if (going_) return;
+    going_ = true;
     SendToMainCamera(engine(), msg::Click);
     ResumeGame(engine());
     LoadSceneNamed(engine(), scene);
 }
 
-void BackToMenu::OnFrame() {
+void SceneButton::OnFrame() {
+    if (key.empty()) return;
     if (const InputState* in = engine().Get<InputState>())
-        if (in->GetKeyDown("escape")) Leave();
+        if (in->GetKeyDown(key)) Go();
 }
 
-void BackToMenu::OnGui() {
+void SceneButton::OnGui() {
     Gui* gui = engine().Get<Gui>();
     if (!gui) return;
     ScaleGuiToVirtualScreen(*gui, 1280, 800);
-    if (gui->Button(buttonR, label, buttonStyle)) Leave();
+    if (gui->Button(buttonR, label, buttonStyle)) Go();
 }

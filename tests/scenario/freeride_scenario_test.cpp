@@ -1,0 +1,85 @@
+// Free ride, headless: the scripted ride round the loop and over a ramp in a wheelie, and the
+// way in from the menu and back out by the back key.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RideReport.h"
+#include "game/Register.h"
+#include "game/player/MotorBike_Engine.h"
+#include "platform/app/App.h"
+#include "platform/scene/SceneManager.h"
+
+using namespace apex;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ride {
+    fs::path base;
+    std::unique_ptr<App> app;
+    RideReport ride;
+
+    Ride(const std::string& scene, const std::string& input) {
+        base = fs::temp_directory_path() / ("apex_ride_" + std::to_string(::getpid()) + scene);
+        AppOptions o;
+        o.headless = true;
+        o.scene = scene;
+        o.content = APEX_CONTENT_DIR;
+        o.store = base.string() + ".db";
+        o.input = input;
+        app = std::make_unique<App>(o);
+        RegisterGameComponents(app->components());
+        app->engine().AddSubsystem(&ride);
+        app->Open();
+    }
+    ~Ride() {
+        app->engine().RemoveSubsystem(&ride);
+        app.reset();
+        for (const char* ext : {".db", ".db-wal", ".db-shm"}) fs::remove(base.string() + ext);
+    }
+    void Until(double t) {
+        while (app->engine().time().unscaledTime() + 1e-9 < t) app->Frame(App::kHeadlessFrame);
+    }
+    std::string Scene() { return app->engine().Get<SceneManager>()->currentName(); }
+};
+
+TEST(FreeRideScenario, TheScriptedRideJumpsARampInAWheelieAndRoundsTheBend) {
+    Ride r("FreeRide", APEX_TEST_DATA_DIR "/freeride_ride.jsonl");
+    r.Until(60);
+    const nlohmann::json j = r.ride.Report(r.app->engine());
+    SCOPED_TRACE(j.dump());
+    EXPECT_GE(j["top_speed"].get<int>(), 58) << "up to the limiter";
+    EXPECT_FLOAT_EQ(j["top_wheelie_deg"].get<float>(), 30);
+    EXPECT_GE(j["jumps"].get<int>(), 1);
+    EXPECT_GT(j["longest_jump_s"].get<double>(), 0.5) << "off the ramp";
+    EXPECT_GT(j["distance_m"].get<double>(), 250);
+    // Round the far bend and onto the other straight (the loop's straights lie at z -55, +55).
+    EXPECT_GT(j["position"][2].get<double>(), 35);
+    EXPECT_EQ(r.app->engine().log().Count(LogLevel::Error), 0);
+}
+
+TEST(FreeRideScenario, MenuButtonLeadsInAndTheBackKeyLeadsOut) {
+    const fs::path script =
+        fs::temp_directory_path() / ("apex_ride_menu_" + std::to_string(::getpid()));
+    // The menu's "Free ride" button at (1040, 580, 206, 80) of 1280 x 800, bottom-left origin.
+    std::ofstream(script) << R"({"t":1.0,"touch":"begin","id":0,"x":1143,"y":180})"
+                             "\n"
+                          << R"({"t":1.1,"touch":"end","id":0})"
+                             "\n"
+                          << R"({"t":4.0,"key":"down","name":"escape"})"
+                             "\n"
+                          << R"({"t":4.1,"key":"up","name":"escape"})"
+                             "\n";
+    Ride r("Menu", script.string());
+    r.Until(0.5);
+    EXPECT_EQ(r.Scene(), "Menu");
+    r.Until(2);
+    EXPECT_EQ(r.Scene(), "FreeRide");
+    r.Until(5);
+    EXPECT_EQ(r.Scene(), "Menu");
+    fs::remove(script);
+}
+
+}  // namespace
