@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 
@@ -69,6 +70,27 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
+// Local lights: position and range; direction and the cosines of the cone's edge (a point
+// light has its outer cosine below -1); colour times intensity.
+const int kMaxLights = 8;
+uniform int uLightCount;
+uniform vec4 uLightPos[kMaxLights];
+uniform vec4 uLightDir[kMaxLights];
+uniform vec3 uLightCol[kMaxLights];
+vec3 LocalLight(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPos[i].xyz - vWorld;
+        float d = length(toLight);
+        if (d >= uLightPos[i].w || d < 1e-4) continue;
+        vec3 l = toLight / d;
+        float fade = 1.0 - d / uLightPos[i].w;
+        float cone = smoothstep(uLightDir[i].w, uLightDir[i].w + 0.08, dot(-l, uLightDir[i].xyz));
+        if (uLightDir[i].w < -1.0) cone = 1.0;
+        sum += uLightCol[i] * max(dot(n, l), 0.0) * fade * fade * cone;
+    }
+    return sum;
+}
 out vec4 fragColor;
 void main() {
     // Textures are premultiplied; so is the colour here.
@@ -86,7 +108,7 @@ void main() {
         }
         // Light from the sky is a little stronger on faces that look up.
         float sky = 0.8 + 0.2 * n.y;
-        c *= uAmbient * sky + uLightColor * diffuse;
+        c *= uAmbient * sky + uLightColor * diffuse + LocalLight(n);
     }
     vec3 toPoint = vWorld - uCameraPosition;
     float dist = length(toPoint);
@@ -152,6 +174,37 @@ Sun SunOf(Engine& engine) {
         return sun;
     }
     return sun;
+}
+
+// The local lights that shine, nearest the camera first, as the mesh shader takes them.
+struct LocalLights {
+    static constexpr int kMax = 8;
+    int count = 0;
+    Vec4 pos[kMax]{}, dir[kMax]{};
+    Vec3 col[kMax]{};
+};
+
+LocalLights LightsOf(Engine& engine, const Vec3& eye) {
+    std::vector<Light*> lights;
+    for (Light* l : engine.FindObjectsOfType<Light>())
+        if (l->isActiveAndEnabled() && l->range > 0 && l->intensity > 0) lights.push_back(l);
+    std::sort(lights.begin(), lights.end(), [&](const Light* a, const Light* b) {
+        return glm::distance(a->transform().position(), eye) <
+               glm::distance(b->transform().position(), eye);
+    });
+    LocalLights out;
+    for (Light* l : lights) {
+        if (out.count == LocalLights::kMax) break;
+        const int i = out.count++;
+        out.pos[i] = Vec4(l->transform().position(), l->range);
+        const float cosEdge =
+            l->kind == Light::Kind::Spot
+                ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad)
+                : -2.0f;
+        out.dir[i] = Vec4(glm::normalize(l->transform().forward()), cosEdge);
+        out.col[i] = Vec3(l->color) * l->intensity;
+    }
+    return out;
 }
 
 // Frustum planes (xyz normal pointing in, w distance) from a view-projection matrix.
@@ -388,6 +441,11 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     Set(mesh_.Loc("uSunColor"), sun.color);
     Set(mesh_.Loc("uAmbient"), sun.ambient);
     Set(mesh_.Loc("uCameraPosition"), view.position);
+    const LocalLights locals = LightsOf(engine, view.position);
+    glUniform1i(mesh_.Loc("uLightCount"), locals.count);
+    glUniform4fv(mesh_.Loc("uLightPos"), LocalLights::kMax, &locals.pos[0].x);
+    glUniform4fv(mesh_.Loc("uLightDir"), LocalLights::kMax, &locals.dir[0].x);
+    glUniform3fv(mesh_.Loc("uLightCol"), LocalLights::kMax, &locals.col[0].x);
     // Haze thick enough that the far clip is lost in it rather than cut off.
     Set(mesh_.Loc("uFogDensity"), 2.3f / view.farClip);
     Set(mesh_.Loc("uZenith"), zenith);
