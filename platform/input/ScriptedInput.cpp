@@ -273,10 +273,10 @@ bool Known(const std::string_view (&names)[N], std::string_view name) {
 void ParsePad(const json& obj, Event& e, DownSet& down) {
     std::string verb = StringField(obj, "pad");
     if (verb == "axis") {
-        OnlyFields(obj, "pad axis", {"pad", "axis", "value"});
+        OnlyFields(obj, "pad axis", {"pad", "name", "value"});
         e.kind = Kind::PadAxis;
-        if (!obj.contains("axis")) Fail("pad \"axis\" needs \"axis\"");
-        e.name = StringField(obj, "axis");
+        if (!obj.contains("name")) Fail("pad \"axis\" needs \"name\"");
+        e.name = StringField(obj, "name");
         if (!Known(kPadAxes, e.name))
             Fail("unknown pad axis " + Quote(e.name) +
                  " (leftx, lefty, rightx, righty, lefttrigger or righttrigger)");
@@ -513,7 +513,7 @@ std::string ScriptedInput::Line(double t, const InputEvent& e) {
             break;
         case Kind::PadAxis:
             j["pad"] = "axis";
-            j["axis"] = e.name;
+            j["name"] = e.name;
             j["value"] = e.value;
             break;
     }

@@ -34,6 +34,7 @@ class ScriptedInput {
 
     bool Finished() const { return next_ >= events_.size(); }
     size_t EventCount() const { return events_.size(); }
+    const std::vector<InputEvent>& events() const { return events_; }
 
     // One parsed line.
     using Event = InputEvent;

@@ -98,6 +98,11 @@ class Script {
            << "}\n{\"t\":" << t + 0.1 << ",\"touch\":\"end\",\"id\":1}\n";
         return *this;
     }
+    Script& Key(double t, const char* name) {
+        s_ << "{\"t\":" << t << ",\"key\":\"down\",\"name\":\"" << name
+           << "\"}\n{\"t\":" << t + 0.05 << ",\"key\":\"up\",\"name\":\"" << name << "\"}\n";
+        return *this;
+    }
     std::string text() const { return s_.str(); }
 
   private:
@@ -187,6 +192,74 @@ TEST(MenuScene, TheButtonsReachTheServicesTheSteeringAndTheGarage) {
     EXPECT_EQ(MotoBike_01::Controls, "Sensor");
     run.Until(4);
     EXPECT_EQ(run.Scenes(), (std::vector<std::string>{"Menu", "Garage"}));
+    EXPECT_CLEAN(run);
+}
+
+// The back key (Escape, a pad's B) goes back one step from every screen: screen -> where it
+// goes. The shop's screens have their own table beside the shop's scene tests.
+TEST(BackKeyScenes, EscapeGoesBackOneStepFromEveryScreen) {
+    auto menu = [](const char* field) { return SceneRect("Menu", "MenuGUI", field); };
+    struct Case {
+        const char* screen;
+        const char* scene;
+        std::function<void(Script&)> before;  // taps that reach the screen, up to t = 1
+        std::function<void(SceneRun&)> expect;
+    };
+    const auto on = [](const char* scene) {
+        return [scene](SceneRun& run) {
+            EXPECT_EQ(run.Scenes().back(), scene);
+            EXPECT_FALSE(run.engine().QuitRequested());
+        };
+    };
+    const auto menuGui = [](SceneRun& run) {
+        return run.engine().Find("MenuGUI")->GetComponent<MenuGUI>();
+    };
+    const Case cases[] = {
+        {"splash", "Splash", {}, [](SceneRun& run) { EXPECT_TRUE(run.engine().QuitRequested()); }},
+        {"menu", "Menu", {}, [](SceneRun& run) { EXPECT_TRUE(run.engine().QuitRequested()); }},
+        {"menu: customize page", "Menu", [&](Script& s) { s.Tap(0.5, menu("CustomR")); },
+         [&](SceneRun& run) {
+             EXPECT_TRUE(menuGui(run)->isMain);
+             EXPECT_FALSE(menuGui(run)->isCustom);
+             EXPECT_FALSE(run.engine().QuitRequested());
+         }},
+        {"menu: controls page", "Menu", [&](Script& s) { s.Tap(0.5, menu("ControlsR")); },
+         [&](SceneRun& run) {
+             EXPECT_TRUE(menuGui(run)->isMain);
+             EXPECT_FALSE(menuGui(run)->isControls);
+             EXPECT_FALSE(run.engine().QuitRequested());
+         }},
+        {"menu: leaderboard panel", "Menu", [&](Script& s) { s.Tap(0.5, menu("LeadsR")); },
+         [](SceneRun& run) {
+             auto* ps = run.engine().Find("PlayServices")->GetComponent<PlayServices>();
+             EXPECT_EQ(ps->overlay, PlayServices::Overlay::None);
+             EXPECT_FALSE(run.engine().QuitRequested()) << "one press closes one thing";
+         }},
+        {"track selection", "TrackSelection", {}, on("Menu")},
+        {"garage", "Garage", {}, on("Menu")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Script script;
+        if (c.before) c.before(script);
+        script.Key(1.0, "escape");
+        SceneRun run(c.scene, script);
+        run.Until(1.5);
+        c.expect(run);
+        EXPECT_CLEAN(run);
+    }
+}
+
+TEST(BackKeyScenes, EscapePausesARaceAndResumesIt) {
+    SceneRun run("Track1", Script().Key(5.0, "escape").Key(6.0, "escape"));
+    run.Until(5.5);
+    auto* pos = run.engine().Find("MotoPlayer")->GetComponent<myPosition>();
+    EXPECT_TRUE(pos->showPause);
+    EXPECT_EQ(run.engine().time().timeScale(), 0.0f);
+    run.Until(6.5);
+    EXPECT_FALSE(pos->showPause);
+    EXPECT_TRUE(pos->show);
+    EXPECT_EQ(run.engine().time().timeScale(), 1.0f);
     EXPECT_CLEAN(run);
 }
 

@@ -100,6 +100,14 @@ TEST(ScriptedInputLoad, BadLinesNameSourceAndLine) {
         {mouse0, R"({"t":1,"mouse":"up","button":2})", 2,
          "mouse \"up\" for button 2 which is not down"},
         {"", R"({"t":1,"scroll":"up"})", 1, "\"scroll\" must be a number"},
+        // Pad
+        {"", R"({"t":1,"pad":"press","button":"a"})", 1, "unknown pad verb \"press\""},
+        {"", R"({"t":1,"pad":"down","button":"A"})", 1, "unknown pad button \"A\""},
+        {"", R"({"t":1,"pad":"down"})", 1, "needs \"button\""},
+        {"", R"({"t":1,"pad":"up","button":"b"})", 1, "pad \"up\" for \"b\" which is not down"},
+        {"", R"({"t":1,"pad":"axis","name":"leftz","value":1})", 1, "unknown pad axis"},
+        {"", R"({"t":1,"pad":"axis","name":"leftx","value":2})", 1, "must be in -1..1"},
+        {"", R"({"t":1,"pad":"axis","name":"leftx"})", 1, "needs \"value\""},
     };
 
     for (const BadScript& bad : cases) {
@@ -114,6 +122,35 @@ TEST(ScriptedInputLoad, BadLinesNameSourceAndLine) {
             EXPECT_NE(what.find(bad.message), std::string::npos) << what;
         }
     }
+}
+
+// What --record writes is a script: every kind of event reads back as itself.
+TEST(ScriptedInputLine, EveryEventReadsBackAsWritten) {
+    // In the writer's own number forms, so the text itself comes back.
+    const char* lines[] = {
+        R"({"t":0.25,"touch":"begin","id":3,"x":10.5,"y":20.0})",
+        R"({"t":0.25,"touch":"move","id":3,"x":11.0,"y":21.0})",
+        R"({"t":0.5,"touch":"end","id":3})",
+        R"({"t":0.5,"touch":"begin","id":3,"x":1.0,"y":2.0})",
+        R"({"t":0.5,"touch":"cancel","id":3})",
+        R"({"t":1.0,"key":"down","name":"left shift"})",
+        R"({"t":1.0,"key":"up","name":"left shift"})",
+        R"({"t":1.0166666666666666,"axis":"Horizontal","value":-0.5})",
+        R"({"t":2.0,"tilt":[0.25,0.0,-1.0]})",
+        R"({"t":2.0,"mouse":"down","button":0,"x":5.0,"y":6.0})",
+        R"({"t":2.0,"mouse":"move","x":7.0,"y":8.0})",
+        R"({"t":2.0,"mouse":"up","button":0,"x":7.0,"y":8.0})",
+        R"({"t":3.0,"scroll":-1.5})",
+        R"({"t":3.0,"pad":"down","button":"dpleft"})",
+        R"({"t":3.0,"pad":"up","button":"dpleft"})",
+        R"({"t":3.0,"pad":"axis","name":"righttrigger","value":0.75})",
+    };
+    std::string text;
+    for (const char* l : lines) text += Line(l);
+    const ScriptedInput script = ScriptedInput::FromText(text, "all.jsonl");
+    std::string again;
+    for (const InputEvent& e : script.events()) again += ScriptedInput::Line(e.t, e) + "\n";
+    EXPECT_EQ(again, text);
 }
 
 TEST(ScriptedInputLoad, ErrorNamesTheLineDeepInTheFile) {
