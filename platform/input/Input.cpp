@@ -14,18 +14,25 @@ namespace apex {
 namespace {
 
 constexpr float kMouseAxisScale = 0.1f;
+constexpr float kPadDeadZone = 0.15f;  // a resting stick never reads exactly 0
 using K = InputEvent::Kind;
 
-// Virtual button -> key.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kButtons{{
-    {"Jump", "space"},
+// Virtual button -> key, and the pad button that presses it too.
+struct VirtualButton {
+    std::string_view name, key, pad;
+};
+constexpr std::array<VirtualButton, 1> kButtons{{
+    {"Jump", "space", "x"},
 }};
 
-std::optional<std::string_view> ButtonKey(std::string_view button) {
-    for (const auto& [name, key] : kButtons) {
-        if (name == button) return key;
-    }
-    return std::nullopt;
+const VirtualButton* FindButton(std::string_view button) {
+    for (const VirtualButton& b : kButtons)
+        if (b.name == button) return &b;
+    return nullptr;
+}
+
+float DeadZone(float v) {
+    return std::fabs(v) < kPadDeadZone ? 0.0f : v;
 }
 
 constexpr RuntimePlatform BuildPlatform() {
@@ -135,12 +142,20 @@ float InputState::KeyAxis(std::string_view neg1, std::string_view neg2, std::str
 }
 
 float InputState::GetAxis(std::string_view name) const {
+    // Keys and pads add up: the left stick or the d-pad steers; the triggers (right forward,
+    // left back) or the stick pushed up and down drive.
     if (name == "Horizontal") {
-        return std::clamp(horizontal_ ? *horizontal_ : KeyAxis("left", "a", "right", "d"), -1.0f,
-                          1.0f);
+        if (horizontal_) return std::clamp(*horizontal_, -1.0f, 1.0f);
+        const float pad = DeadZone(GetPadAxis("leftx")) + float(GetPadButton("dpright")) -
+                          float(GetPadButton("dpleft"));
+        return std::clamp(KeyAxis("left", "a", "right", "d") + pad, -1.0f, 1.0f);
     }
     if (name == "Vertical") {
-        return std::clamp(vertical_ ? *vertical_ : KeyAxis("down", "s", "up", "w"), -1.0f, 1.0f);
+        if (vertical_) return std::clamp(*vertical_, -1.0f, 1.0f);
+        // SDL's stick reads positive pushed down.
+        const float pad = DeadZone(GetPadAxis("righttrigger")) -
+                          DeadZone(GetPadAxis("lefttrigger")) - DeadZone(GetPadAxis("lefty"));
+        return std::clamp(KeyAxis("down", "s", "up", "w") + pad, -1.0f, 1.0f);
     }
     if (name == "Mouse X") return mouseDelta_.x * kMouseAxisScale;
     if (name == "Mouse Y") return mouseDelta_.y * kMouseAxisScale;
@@ -149,18 +164,18 @@ float InputState::GetAxis(std::string_view name) const {
 }
 
 bool InputState::GetButton(std::string_view name) const {
-    auto key = ButtonKey(name);
-    return key && GetKey(*key);
+    const VirtualButton* b = FindButton(name);
+    return b && (GetKey(b->key) || GetPadButton(b->pad));
 }
 
 bool InputState::GetButtonDown(std::string_view name) const {
-    auto key = ButtonKey(name);
-    return key && GetKeyDown(*key);
+    const VirtualButton* b = FindButton(name);
+    return b && (GetKeyDown(b->key) || GetPadButtonDown(b->pad));
 }
 
 bool InputState::GetButtonUp(std::string_view name) const {
-    auto key = ButtonKey(name);
-    return key && GetKeyUp(*key);
+    const VirtualButton* b = FindButton(name);
+    return b && (GetKeyUp(b->key) || GetPadButtonUp(b->pad));
 }
 
 bool InputState::GetPadButton(std::string_view name) const {

@@ -83,12 +83,13 @@ class InputState {
     bool GetKeyDown(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
 
-    // "Horizontal", "Vertical": in [-1, 1], from the arrow/WASD keys unless set with SetAxis.
+    // "Horizontal", "Vertical": in [-1, 1], from the arrow/WASD keys and the pads (left stick,
+    // d-pad; triggers) unless set with SetAxis.
     // "Mouse X", "Mouse Y": mouse movement this frame in pixels * 0.1.
     // "Mouse ScrollWheel": scroll this frame * 0.1. Any other name reads 0.
     float GetAxis(std::string_view name) const;
 
-    // Virtual buttons: "Jump" is the space key. Any other name reads false.
+    // Virtual buttons: "Jump" is the space key or a pad's X. Any other name reads false.
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;

@@ -279,6 +279,43 @@ TEST(InputStateAxes, HorizontalAndVerticalFromKeys) {
     }
 }
 
+// A pad steers with its left stick or d-pad and drives with its triggers or the stick pushed
+// up; it adds to the keys, a resting stick's small drift reads 0, and its X is "Jump".
+TEST(InputStateAxes, PadsFeedTheAxesAndJump) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, float>> axes;
+        std::vector<const char*> buttons, keys;
+        float horizontal, vertical;
+        bool jump;
+    };
+    const std::vector<Case> cases = {
+        {"resting stick drift", {{"leftx", 0.1f}, {"lefty", -0.12f}}, {}, {}, 0, 0, false},
+        {"stick right and up", {{"leftx", 0.6f}, {"lefty", -0.8f}}, {}, {}, 0.6f, 0.8f, false},
+        {"right trigger", {{"righttrigger", 1}}, {}, {}, 0, 1, false},
+        {"both triggers", {{"righttrigger", 1}, {"lefttrigger", 0.5f}}, {}, {}, 0, 0.5f, false},
+        {"d-pad left", {}, {"dpleft"}, {}, -1, 0, false},
+        {"pad and key add up, clamped", {{"leftx", 0.5f}}, {}, {"right"}, 1, 0, false},
+        {"pad against key", {{"leftx", -0.25f}}, {}, {"d"}, 0.75f, 0, false},
+        {"X is Jump", {}, {"x"}, {}, 0, 0, true},
+        {"A is not", {}, {"a"}, {}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputState s;
+        for (const auto& [axis, v] : c.axes) s.SetPadAxis(axis, v);
+        for (const char* b : c.buttons) s.PadDown(b);
+        for (const char* k : c.keys) s.KeyDown(k);
+        EXPECT_FLOAT_EQ(s.GetAxis("Horizontal"), c.horizontal);
+        EXPECT_FLOAT_EQ(s.GetAxis("Vertical"), c.vertical);
+        EXPECT_EQ(s.GetButton("Jump"), c.jump);
+        EXPECT_EQ(s.GetButtonDown("Jump"), c.jump);
+        s.BeginFrame();
+        for (const char* b : c.buttons) s.PadUp(b);
+        EXPECT_EQ(s.GetButtonUp("Jump"), c.jump);
+    }
+}
+
 TEST(InputStateAxes, SetAxisHoldsUntilChangedAndOverridesKeys) {
     InputState s;
     s.SetAxis("Horizontal", 0.5f);
