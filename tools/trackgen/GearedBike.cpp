@@ -40,12 +40,19 @@ json GearedBike(const GearedBikeSpec& s) {
                         {Comp("MeshRenderer", {{"mesh", Asset("Wheel")}, {"color", C(tyre)}})}}}}}};
     };
     auto flame = [&](const char* name, float x) {
+        // Facing backwards: the flames leave along the emitter's forward axis.
         return json{{"name", name},
                     {"position", V({x, 0.07f, -0.78f})},
+                    {"rotation", V({0, 180, 0})},
                     {"components",
                      {Comp("ParticleSystem", {{"emissionRate", 0},
                                               {"startColor", C({1, 0.55f, 0.1f, 1})},
-                                              {"startLifetime", 0.25f}})}}};
+                                              {"startLifetime", 0.25f},
+                                              {"startSpeed", 3},
+                                              {"startSize", 0.18f},
+                                              {"spread", 12},
+                                              {"additive", true},
+                                              {"worldSpace", false}})}}};
     };
     // The rider's parts are the joints the clips turn, so each carries its own mesh.
     const Vec4 suit{0.95f, 0.95f, 0.95f, 1}, helmet = s.paint;
@@ -77,7 +84,11 @@ json GearedBike(const GearedBikeSpec& s) {
            {"scale", V({0.16f, 0.06f, 0.04f})},
            {"components",
             {Comp("MeshRenderer", {{"mesh", Asset("Box")}, {"color", C(red)}}),
-             Comp("Light", {{"intensity", 0}, {"color", C(red)}, {"range", 0.6f}})}}},
+             Comp("Light", {{"kind", 0},
+                            {"intensity", 0},
+                            {"color", C(red)},
+                            {"range", 3},
+                            {"glowSize", 0.12f}})}}},
           rider}}};
     json fields = GearedBikeTuning();
     fields["controlMode"] = s.controlMode;

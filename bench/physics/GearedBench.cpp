@@ -1,0 +1,325 @@
+// Cost of one physics step of four geared motorbikes, each a BikeControl on two physics wheels
+// with a seated rider of ten jointed ragdoll bodies (kinematic, colliders off), riding circles on
+// a 20,000-triangle track: the engine's frame (BikeControl's hooks and one physics step) against
+// the same world stepped by bare Bullet with the tyre work done by hand. Prints the ratio.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "game/player/BikeControl.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/testing/VehicleFixture.h"
+
+namespace {
+
+using apex::Vec3;
+using namespace apex;
+using namespace apex::testbed;
+
+constexpr int kBikes = 4;
+constexpr int kRiderParts = 10;
+constexpr float kWarmUp = 3;  ///< s before timing starts
+constexpr float kStep = Time::kFixedStep;
+constexpr float kMass = 220, kRadius = 0.33f, kTravel = 0.2f, kSpring = 30000, kDamper = 3000;
+constexpr float kFront = 0.75f, kBack = -0.72f;
+
+GroundMesh Track() {
+    return MakeGrid(400, 100, RollingHills);
+}  // 100 x 100 x 2 triangles
+
+Vec3 Start(int i) {
+    const float a = float(i) * 6.2831853f / kBikes;
+    return {60 * std::cos(a), RollingHills(60 * std::cos(a), 60 * std::sin(a)) + 0.6f,
+            60 * std::sin(a)};
+}
+float Heading(int i) {
+    return -float(i) * 360.0f / kBikes;
+}
+
+// Where the rider's ten parts sit on the bike, and which part each hangs from.
+struct RiderPart {
+    const char* name;
+    Vec3 at;
+    int parent;  // -1: the torso, joined to nothing
+    bool hinge;
+};
+constexpr RiderPart kRider[kRiderParts] = {
+    {"Torso", {0, 0.9f, -0.1f}, -1, false},         {"Head", {0, 1.35f, 0.05f}, 0, false},
+    {"UpperArmL", {-0.22f, 1.0f, 0.1f}, 0, false},  {"LowerArmL", {-0.22f, 0.9f, 0.35f}, 2, true},
+    {"UpperArmR", {0.22f, 1.0f, 0.1f}, 0, false},   {"LowerArmR", {0.22f, 0.9f, 0.35f}, 4, true},
+    {"UpperLegL", {-0.15f, 0.6f, 0.05f}, 0, false}, {"LowerLegL", {-0.15f, 0.35f, 0.2f}, 6, true},
+    {"UpperLegR", {0.15f, 0.6f, 0.05f}, 0, false},  {"LowerLegR", {0.15f, 0.35f, 0.2f}, 8, true},
+};
+
+// --- through the engine: BikeControl and its physics wheels
+
+struct Ours {
+    Sandbox s;
+    std::vector<BikeControl*> bikes;
+    Ours() {
+        s.Ground(Track());
+        for (int i = 0; i < kBikes; ++i) {
+            GameObject& o = s.engine.CreateObject("Bike" + std::to_string(i));
+            o.transform().SetPosition(Start(i));
+            o.transform().SetRotation(glm::angleAxis(Heading(i) * kDeg2Rad, Vec3(0, 1, 0)));
+            auto& box = o.AddComponent<BoxCollider>();
+            box.EditSettings().size = {0.4f, 0.5f, 1.4f};
+            box.EditSettings().center = {0, 0.45f, 0};
+            auto& body = o.AddComponent<RigidBody>();
+            body.EditSettings().mass = kMass;
+            body.EditSettings().drag = 0.05f;
+            auto child = [&](const char* n, GameObject& parent, const Vec3& p) -> Transform& {
+                GameObject& c = s.engine.CreateObject(n, &parent);
+                c.transform().SetLocalPosition(p);
+                return c.transform();
+            };
+            Transform& mainBody = child("MainBody", o, Vec3(0));
+            Transform& axleF = child("AxleFront", o, Vec3(0, 0, kFront));
+            Transform& axleB = child("AxleBack", o, Vec3(0, 0, kBack));
+            Transform& wheelF = child("WheelFront", axleF.gameObject(), Vec3(0));
+            Transform& wheelB = child("WheelBack", axleB.gameObject(), Vec3(0));
+            // The seated rider: kinematic bodies, colliders off, joined as the ragdoll will be.
+            std::vector<RigidBody*> parts;
+            for (const RiderPart& p : kRider) {
+                Transform& t = child(p.name, mainBody.gameObject(), p.at);
+                auto& c = t.gameObject().AddComponent<CapsuleCollider>();
+                c.EditSettings().radius = 0.08f;
+                c.EditSettings().height = 0.4f;
+                c.SetEnabled(false);
+                auto& rb = t.gameObject().AddComponent<RigidBody>();
+                rb.EditSettings().mass = 6;
+                rb.EditSettings().isKinematic = true;
+                parts.push_back(&rb);
+            }
+            for (int k = 0; k < kRiderParts; ++k) {
+                if (kRider[k].parent < 0) continue;
+                GameObject& g = parts[size_t(k)]->gameObject();
+                if (kRider[k].hinge)
+                    g.AddComponent<HingeJoint>().EditSettings().connectedBody =
+                        parts[size_t(kRider[k].parent)];
+                else
+                    g.AddComponent<ConeTwistJoint>().EditSettings().connectedBody =
+                        parts[size_t(kRider[k].parent)];
+            }
+            auto& bc = o.AddComponent<BikeControl>();
+            bc.controlMode = BikeControl::ControlMode::touch;
+            bc.bikeWheels.wheels = {&wheelF, &wheelB, &axleF, &axleB};
+            bc.bikeWheels.setting = {kRadius, 12, kTravel};
+            bc.bikeSetting.MainBody = &mainBody;
+            bc.bikeSetting.springs = kSpring;
+            bc.bikeSetting.dampers = kDamper;
+            bc.bikeSetting.bikePower = 10;
+            bc.bikeSetting.stiffness = 2;
+            bc.bikeSetting.shiftCentre = {0, -0.3f, 0};
+            bc.bikeSetting.gears = {-6, 7, 4.7f, 3.2f, 2.3f, 1.7f, 1.3f};
+            bc.bikeSetting.shiftUpRPM = 2200;
+            bc.bikeSetting.shiftDownRPM = 1300;
+            bc.bikeSetting.idleRPM = 700;
+            bikes.push_back(&bc);
+        }
+        s.engine.Frame(kStep);  // started: the wheels are made
+        for (BikeControl* b : bikes) {
+            b->EnableControls();
+            b->BikeSteer(0.5f);
+        }
+        for (int i = 0; i < int(kWarmUp / kStep); ++i) Frame();
+    }
+    void Frame() {
+        // Hold a cruise: throttle below it, none above.
+        for (BikeControl* b : bikes) b->BikeAccelForward(b->speed < 30 ? 1.0f : 0.0f);
+        s.engine.Frame(kStep);
+    }
+};
+
+void BM_GearedFrame(benchmark::State& state) {
+    Ours o;
+    for (auto _ : state) o.Frame();
+    float speed = 0;
+    for (const BikeControl* b : o.bikes) speed += b->speed / 2.7f / kBikes;
+    state.counters["speed_m_s"] = speed;
+}
+
+// The physics step alone, the wheels holding the commands BikeControl last gave them.
+void BM_GearedPhysicsStep(benchmark::State& state) {
+    Ours o;
+    for (auto _ : state) o.s.physics->Step();
+}
+
+// --- bare Bullet: the same bodies, mesh, rider bodies and joints; two rays and a simple
+// tyre per bike, and the rider moved along with its bike
+
+struct Bare {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    GroundMesh mesh = Track();
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> groundShape;
+    btCollisionObject ground;
+    btBoxShape box{btVector3(0.2f, 0.25f, 0.7f)};
+    btCapsuleShape capsule{0.08f, 0.24f};
+    std::vector<std::unique_ptr<btRigidBody>> bodies, parts;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+    Bare() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        indices.assign(mesh.indices.begin(), mesh.indices.end());
+        array = std::make_unique<btTriangleIndexVertexArray>(
+            int(indices.size() / 3), indices.data(), int(3 * sizeof(int)),
+            int(mesh.vertices.size()), &mesh.vertices[0].x, int(sizeof(Vec3)));
+        groundShape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
+        groundShape->setMargin(0);
+        ground.setCollisionShape(groundShape.get());
+        world.addCollisionObject(&ground);
+        btVector3 inertia;
+        box.calculateLocalInertia(kMass, inertia);
+        for (int i = 0; i < kBikes; ++i) {
+            const Vec3 at = Start(i);
+            btRigidBody::btRigidBodyConstructionInfo ci(kMass, nullptr, &box, inertia);
+            ci.m_startWorldTransform =
+                btTransform(btQuaternion(btVector3(0, 1, 0), Heading(i) * kDeg2Rad),
+                            btVector3(at.x, at.y + 0.45f, at.z));
+            auto b = std::make_unique<btRigidBody>(ci);
+            b->setAngularFactor(btVector3(0, 1, 0));
+            b->setActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(b.get());
+            std::vector<btRigidBody*> mine;
+            for (const RiderPart& p : kRider) {
+                btRigidBody::btRigidBodyConstructionInfo pi(0, nullptr, &capsule);
+                pi.m_startWorldTransform =
+                    b->getWorldTransform() * btTransform::getIdentity() *
+                    btTransform(btQuaternion::getIdentity(), btVector3(p.at.x, p.at.y, p.at.z));
+                auto r = std::make_unique<btRigidBody>(pi);
+                r->setCollisionFlags(r->getCollisionFlags() |
+                                     btCollisionObject::CF_KINEMATIC_OBJECT |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                r->setActivationState(DISABLE_DEACTIVATION);
+                world.addRigidBody(r.get(), 0, 0);  // collides with nothing while seated
+                mine.push_back(r.get());
+                parts.push_back(std::move(r));
+            }
+            for (int k = 0; k < kRiderParts; ++k) {
+                const int parent = kRider[k].parent;
+                if (parent < 0) continue;
+                const btTransform frame = btTransform::getIdentity();
+                std::unique_ptr<btTypedConstraint> c;
+                if (kRider[k].hinge)
+                    c = std::make_unique<btHingeConstraint>(*mine[size_t(k)], *mine[size_t(parent)],
+                                                            frame, frame);
+                else
+                    c = std::make_unique<btConeTwistConstraint>(
+                        *mine[size_t(k)], *mine[size_t(parent)], frame, frame);
+                world.addConstraint(c.get(), true);
+                joints.push_back(std::move(c));
+            }
+            bodies.push_back(std::move(b));
+        }
+        for (int i = 0; i < int(kWarmUp / kStep); ++i) Step();
+    }
+
+    void Step() {
+        const float steer = 0.5f * 25 * kDeg2Rad / 3;
+        const float reach = kTravel + kRadius;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            btRigidBody& b = *bodies[i];
+            const btTransform& t = b.getWorldTransform();
+            const btVector3 up = t.getBasis().getColumn(1), forward = t.getBasis().getColumn(2);
+            for (int w = 0; w < 2; ++w) {
+                const btVector3 from = t * btVector3(0, 0, w == 0 ? kFront : kBack);
+                const btVector3 to = from - up * reach;
+                btCollisionWorld::ClosestRayResultCallback ray(from, to);
+                world.rayTest(from, to, ray);
+                if (!ray.hasHit() || ray.m_collisionObject == &b) continue;
+                const btVector3 at = ray.m_hitPointWorld, arm = at - b.getCenterOfMassPosition();
+                const btVector3 v = b.getVelocityInLocalPoint(arm);
+                const float x = reach - ray.m_closestHitFraction * reach;
+                const float load = std::max(
+                    0.0f, kSpring * (x - 0.5f * kTravel) - kDamper * v.dot(ray.m_hitNormalWorld));
+                const btVector3 heading = w == 0 ? forward.rotate(up, -steer) : forward;
+                const btVector3 side = ray.m_hitNormalWorld.cross(heading).normalized();
+                btVector3 force = ray.m_hitNormalWorld * load;
+                force += side * std::clamp(-4000 * v.dot(side), -load, load);
+                if (w == 1)
+                    force += heading * std::clamp(200 * (11 - v.dot(heading)), 0.0f, 800.0f);
+                b.applyForce(force, arm);
+            }
+            // The seated rider rides along.
+            for (int k = 0; k < kRiderParts; ++k) {
+                const Vec3 p = kRider[k].at;
+                parts[i * kRiderParts + size_t(k)]->setWorldTransform(
+                    t * btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            }
+        }
+        world.stepSimulation(kStep, 0, kStep);
+    }
+};
+
+void BM_GearedBareBullet(benchmark::State& state) {
+    Bare bare;
+    for (auto _ : state) bare.Step();
+    float speed = 0;
+    for (auto& b : bare.bodies) speed += b->getLinearVelocity().length() / kBikes;
+    state.counters["speed_m_s"] = speed;
+}
+
+BENCHMARK(BM_GearedFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GearedPhysicsStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GearedBareBullet)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.aggregate_name == "median")
+                medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto frame = medians_.find("BM_GearedFrame");
+        const auto step = medians_.find("BM_GearedPhysicsStep");
+        const auto bare = medians_.find("BM_GearedBareBullet");
+        if (frame == medians_.end() || step == medians_.end() || bare == medians_.end() ||
+            bare->second <= 0)
+            return;
+        std::printf(
+            "median per step: physics %.2f us (ratio %.3f, goal <= 1.3), frame with BikeControl "
+            "%.2f us (ratio %.3f), bare Bullet %.2f us\n",
+            step->second, step->second / bare->second, frame->second, frame->second / bare->second,
+            bare->second);
+    }
+
+  private:
+    std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
