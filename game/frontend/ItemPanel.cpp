@@ -79,7 +79,7 @@ void BuyItem(apex::Component& panel, const ItemPanelFields& p) {
     if (p.price >= p.TotalCredits) {
         SendToMainCamera(panel.engine(), msg::Click);
         if (p.MessageLabel)
-            p.MessageLabel->text = "NOT ENOUGH CREDITS: $ " + std::to_string(p.price) +
+            p.MessageLabel->text = "NOT ENOUGH CREDITS\n$ " + std::to_string(p.price) +
                                    " needed, you have $ " + std::to_string(p.TotalCredits);
         return;
     }

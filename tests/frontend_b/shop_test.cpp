@@ -158,9 +158,15 @@ TYPED_TEST(ShopPanel, APurchaseNeedsMoreCreditsThanThePrice) {
         Rig rig;
         CreditManager& credits = MakeCreditLabel(rig);
         PanelParts<TypeParam> item(rig, "Item_2", c.price, 1);
+        UiLabel& why = rig.engine.CreateObject("Why").AddComponent<UiLabel>();
+        item.panel->MessageLabel = &why;
         rig.Frame();
         rig.store.SetInt("Credits", c.balance);  // earned while the shop was open
         item.panel->BuyBike();
+        // A refusal says why, with the numbers; a purchase leaves nothing to explain.
+        EXPECT_EQ(why.text, c.bought ? ""
+                                     : "NOT ENOUGH CREDITS\n$ " + std::to_string(c.price) +
+                                           " needed, you have $ " + std::to_string(c.balance));
         EXPECT_EQ(rig.store.GetString("Item_2"), c.bought ? "Unlocked" : "Locked");
         EXPECT_EQ(rig.store.GetInt("Credits"), c.left);
         EXPECT_EQ(item.panel->TotalCredits, c.balance);
