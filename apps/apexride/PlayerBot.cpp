@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DrivingButtons.h"
+#include "game/race/RaceTracker.h"
 #include "platform/physics/RigidBody.h"
 
 using namespace apex;
@@ -18,7 +19,11 @@ void PlayerBot::SceneLoaded(Engine& e) {
     next_ = 0;
     throttle_.down = steer_.down = false;
     steering_ = Steer::None;
-    if (GameObject* c = e.Find("Waypoints"))
+    // The immediate-mode races name their chain "Waypoints", the UI-toolkit ones
+    // "WayPoint Container".
+    GameObject* c = e.Find("Waypoints");
+    if (!c) c = e.Find("WayPoint Container");
+    if (c)
         for (Transform* t : c->transform().children()) waypoints_.push_back(t);
 }
 
@@ -45,6 +50,9 @@ void PlayerBot::Lift(Thumb& t) {
 
 void PlayerBot::BeginFrame(Engine& e) {
     GameObject* bike = e.Find("MotoPlayer");
+    if (!bike)
+        if (auto* tracker = e.FindObjectOfType<RaceTracker>())
+            if (!tracker->Bikes.empty()) bike = tracker->Bikes[0];
     if (!bike || waypoints_.empty()) return;
     const Transform& bt = bike->transform();
     const Vec3 pos = bt.position();
@@ -78,7 +86,9 @@ void PlayerBot::BeginFrame(Engine& e) {
         want = Steer::Left;
     else if (std::abs(angle) < kSteerOff)
         want = Steer::None;
-    if (want == steering_) return;
+    // A button that was hidden when the thumb wanted it (the count before the start) is tried
+    // again.
+    if (want == steering_ && (want == Steer::None || steer_.down)) return;
     steering_ = want;
     holdFrames_ = 4;
     if (want == Steer::None) {

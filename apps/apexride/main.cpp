@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DrivingButtons.h"
+#include "GearedRaceReport.h"
 #include "PlayerBot.h"
 #include "RaceReport.h"
 #include "RideReport.h"
@@ -46,12 +47,20 @@ int main(int argc, char** argv) {
     }
     RaceReport race;
     app.engine().AddSubsystem(&race);
-    app.AddReportSection("race", [&] { return race.Report(app.engine()); });
+    GearedRaceReport geared;
+    app.engine().AddSubsystem(&geared);
+    app.AddReportSection("race", [&] {
+        if (geared.active()) return geared.Report(app.engine());
+        nlohmann::json r = race.Report(app.engine());
+        if (!r.is_null()) r["kind"] = "immediate_gui";
+        return r;
+    });
     RideReport ride;
     app.engine().AddSubsystem(&ride);
     app.AddReportSection("ride", [&] { return ride.Report(app.engine()); });
     const int status = app.Run(std::cout, std::cerr);
     app.engine().RemoveSubsystem(&ride);
+    app.engine().RemoveSubsystem(&geared);
     app.engine().RemoveSubsystem(&race);
     if (player) app.engine().RemoveSubsystem(player.get());
     return status;

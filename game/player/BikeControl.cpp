@@ -150,7 +150,9 @@ void BikeControl::BikeAccelBack(float amount) {
     if (CanControl) accelBack = amount;
 }
 void BikeControl::BikeBrake(bool on) {
-    if (CanControl) brake = on;
+    if (!CanControl) return;
+    brake = on;
+    brakeAsked_ = on;
 }
 void BikeControl::TriggerBrake(bool on) {
     if (!CanControl) return;
@@ -335,7 +337,10 @@ void BikeControl::ReadInputs() {
     switch (controlMode) {
         case ControlMode::AI:
             accel = accelFwd != 0 ? accelFwd : accelBack;
-            brake = fuckingbrake;
+            // A brake asked for since the last step (a bike close beside or ahead) holds for
+            // that step; otherwise the AI's own brake would overwrite every such request.
+            brake = fuckingbrake || brakeAsked_;
+            brakeAsked_ = false;
             steer = MoveTowards(steer, steerAmount, 0.07f);
             break;
         case ControlMode::touch:

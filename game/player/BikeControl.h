@@ -188,6 +188,7 @@ class BikeControl : public apex::Component {
     float Ratio() const;
     void SetAngularDrag(float drag);
     bool woken_ = false;
+    bool brakeAsked_ = false;  // BikeBrake(true) since the last physics step
     apex::Vec3 appliedCentre_{0};
     bool centreApplied_ = false;
 };

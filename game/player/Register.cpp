@@ -12,6 +12,7 @@
 #include "game/player/MotorBike_CameraMobile.h"
 #include "game/player/MotorBike_CameraStandalone.h"
 #include "game/player/MotorBike_Engine.h"
+#include "game/player/TouchDriving.h"
 #include "platform/scene/Registry.h"
 
 void RegisterPlayer(apex::ComponentRegistry& r) {
@@ -28,4 +29,5 @@ void RegisterPlayer(apex::ComponentRegistry& r) {
     r.Add<BikeCamera>();
     r.Add<BikeResetAndWrongWay>();
     r.Add<DisableObject>();
+    r.Add<TouchDriving>();
 }

@@ -2,6 +2,8 @@
 
 #include "game/common/MainCamera.h"
 #include "game/common/Messages.h"
+#include "game/player/BikeCamera.h"
+#include "game/player/BikeResetAndWrongWay.h"
 #include "game/race/RaceTimer.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Ui.h"
@@ -110,5 +112,9 @@ void FinishGame::AddPrize() {
 }
 
 void FinishGame::StopFollowing() {
-    // The chase camera and the player's wrong-way guard come with the geared bike.
+    if (GameObject* cam = MainCamera(engine()))
+        if (auto* chase = cam->GetComponent<BikeCamera>()) chase->SetEnabled(false);
+    if (PlayerBike)
+        if (auto* guard = PlayerBike->GetComponent<BikeResetAndWrongWay>())
+            guard->SetEnabled(false);
 }

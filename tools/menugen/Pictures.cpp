@@ -4,8 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "draw/Canvas.h"
 #include "Menugen.h"
+#include "draw/Canvas.h"
 
 namespace menugen {
 
@@ -274,7 +274,7 @@ Canvas TrackMap(const Font& f, const TrackEntry& t, const std::string& contentDi
     const auto doc = nlohmann::json::parse(in, nullptr, false);
     if (!doc.is_discarded() && doc.contains("objects"))
         for (const auto& o : doc["objects"])
-            if (o.value("name", "") == "Waypoints")
+            if (o.value("name", "") == "Waypoints" || o.value("name", "") == "WayPoint Container")
                 for (const auto& wp : o.value("children", nlohmann::json::array()))
                     if (wp.contains("position"))
                         pts.push_back(

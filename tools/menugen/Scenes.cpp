@@ -25,6 +25,9 @@ const std::vector<TrackEntry>& Tracks() {
         {"Track1", "COAST", 0, {500, 300, 150}, {120, 80, 40}},
         {"Track2", "CANYON", 500, {800, 500, 250}, {180, 120, 60}},
         {"Track3", "HARBOUR", 1500, {1200, 750, 400}, {260, 170, 90}},
+        // The geared races pay their own prizes, credits only.
+        {"GearedTrack1", "COAST GP", 200, {250, 150, 50}, {0, 0, 0}},
+        {"GearedTrack2", "CANYON GP", 800, {250, 150, 50}, {0, 0, 0}},
     };
     return tracks;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GearedRace.h"
 #include "ProvingGround.h"
 #include "SceneJson.h"
 #include "TrackGeometry.h"
@@ -350,6 +351,15 @@ int main(int argc, char** argv) {
                 "%s: %.0f m a lap, tightest bend %.0f m, %zu waypoints, %zu triangles\n",
                 spec.name.c_str(), g.length, g.minRadius, g.waypoints.size(),
                 g.road.triangleCount() + g.barriers.triangleCount() + g.terrain.triangleCount());
+            // The same track as a geared race, on the same meshes.
+            if (spec.name != "Track3") {
+                scenejson::GearedRaceSpec geared;
+                geared.scene = "Geared" + spec.name;
+                geared.meshes = spec.name;
+                const int zones = scenejson::WriteGearedRace(content, spec, g, geared);
+                std::printf("%s: %d laps, %d brake zones\n", geared.scene.c_str(), geared.laps,
+                            zones);
+            }
         }
         WriteProvingGround(content);
     } catch (const std::exception& e) {

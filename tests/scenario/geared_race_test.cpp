@@ -1,0 +1,351 @@
+// The UI-toolkit races, headless: the intro and the label count, the bot riding to the
+// results, the prize, and the pause menu's ways out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "GearedRaceReport.h"
+#include "PlayerBot.h"
+#include "game/Register.h"
+#include "game/frontend/GarageGUI.h"
+#include "game/frontend/MenuGUI.h"
+#include "game/frontend/TrackGUI.h"
+#include "game/player/BikeControl.h"
+#include "game/race/RaceTracker.h"
+#include "platform/app/App.h"
+#include "platform/audio/Audio.h"
+#include "platform/render/Camera.h"
+#include "platform/store/SavedStore.h"
+#include "platform/ui/Ui.h"
+
+using namespace apex;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Taps the middle of a virtual-screen rectangle when asked, as the front-end flow test does.
+class Finger : public Subsystem {
+  public:
+    explicit Finger(InputState& in) : in_(in) {}
+    void Tap(const Rect& r) { pending_ = r; }
+    void BeginFrame(Engine&) override {
+        if (down_) {
+            in_.TouchEnd(kId);
+            down_ = false;
+        } else if (pending_) {
+            const Rect r = *pending_;
+            in_.TouchBegin(kId, {r.x + r.width / 2, 800 - (r.y + r.height / 2)});
+            pending_.reset();
+            down_ = true;
+        }
+    }
+    bool busy() const { return down_ || pending_; }
+
+  private:
+    static constexpr int kId = 7;
+    InputState& in_;
+    std::optional<Rect> pending_;
+    bool down_ = false;
+};
+
+class GearedRace {
+  public:
+    explicit GearedRace(const std::string& scene, bool bot = true, int xp = 0) {
+        static int n = 0;
+        base_ = fs::temp_directory_path() /
+                ("apex_geared_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        AppOptions o;
+        o.headless = true;
+        o.scene = scene;
+        o.content = APEX_CONTENT_DIR;
+        o.store = base_.string() + ".db";
+        if (xp) SavedStore(o.store).SetInt("XP", xp);
+        app_ = std::make_unique<App>(o);
+        RegisterGameComponents(app_->components());
+        if (bot) {
+            bot_ = std::make_unique<PlayerBot>(app_->input());
+            app_->engine().AddSubsystem(bot_.get());
+        }
+        app_->engine().AddSubsystem(&report_);
+        finger_ = std::make_unique<Finger>(app_->input());
+        app_->engine().AddSubsystem(finger_.get());
+        app_->Open();
+    }
+    ~GearedRace() {
+        app_->engine().RemoveSubsystem(&report_);
+        app_->engine().RemoveSubsystem(finger_.get());
+        if (bot_) app_->engine().RemoveSubsystem(bot_.get());
+        app_.reset();
+        for (const char* ext : {".db", ".db-wal", ".db-shm"}) fs::remove(base_.string() + ext);
+    }
+    App& app() { return *app_; }
+    Engine& engine() { return app_->engine(); }
+    void Until(double t) {
+        while (engine().time().unscaledTime() + 1e-9 < t) app_->Frame(App::kHeadlessFrame);
+    }
+    nlohmann::json Summary() { return report_.Report(engine()); }
+    // An object by name, or by path "Root/Child" for the HUD's parts.
+    GameObject* Find(const std::string& path) {
+        const size_t slash = path.find('/');
+        GameObject* root = engine().Find(path.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        Transform* t = root->transform().Find(path.substr(slash + 1));
+        return t ? &t->gameObject() : nullptr;
+    }
+    GameObject& Get(const std::string& name) {
+        GameObject* o = Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    bool Active(const std::string& name) {
+        GameObject* o = Find(name);
+        return o && o->activeInHierarchy();
+    }
+    // Taps the middle of a UI button (virtual units are pixels on the 1280 x 800 screen).
+    void Tap(const std::string& button) {
+        GameObject* o = Find(button);
+        ASSERT_NE(o, nullptr) << button;
+        TapAt(o->GetComponent<UiButton>()->rect);
+    }
+    void TapAt(const Rect& r) {
+        finger_->Tap(r);
+        while (finger_->busy()) app_->Frame(App::kHeadlessFrame);
+        app_->Frame(App::kHeadlessFrame);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) app_->Frame(App::kHeadlessFrame);
+    }
+    std::string Scene() { return app_->scenes().currentName(); }
+    bool AudioPaused() { return engine().Get<AudioSystem>()->paused(); }
+
+  private:
+    fs::path base_;
+    std::unique_ptr<Finger> finger_;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<PlayerBot> bot_;
+    GearedRaceReport report_;
+};
+
+}  // namespace
+
+constexpr double kIntro = 4;  ///< s, the intro clip
+
+TEST(GearedRace, IntroThenOneCountLabelASecondAndNobodyMovesBeforeTheStart) {
+    GearedRace race("GearedTrack1", false);
+    std::vector<Vec3> grid;
+    for (const char* n : {"AI_Motorbike", "AI_Motorbike (1)", "AI_Motorbike (3)"})
+        grid.push_back(race.Get(n).transform().position());
+    race.Until(kIntro - 0.5);
+    EXPECT_TRUE(race.Get("Intro Rig").GetComponent<Camera>()->enabled()) << "the intro's view";
+    EXPECT_FALSE(race.Get("Main Camera").GetComponent<Camera>()->enabled());
+    const std::pair<double, const char*> counts[] = {{kIntro + 0.5, "Count3"},
+                                                     {kIntro + 1.5, "Count2"},
+                                                     {kIntro + 2.5, "Count1"},
+                                                     {kIntro + 3.5, "Count0"}};
+    for (const auto& [t, label] : counts) {
+        race.Until(t);
+        SCOPED_TRACE(label);
+        for (const char* other : {"Count0", "Count1", "Count2", "Count3"})
+            EXPECT_EQ(race.Active(other), std::string(other) == label);
+        EXPECT_EQ(race.Active("HUD"), t > kIntro + 2);
+    }
+    EXPECT_EQ(race.Get("Count0").GetComponent<UiLabel>()->text, "Go!");
+    race.Until(kIntro + 3.95);
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const auto* b = race.engine().Find(std::string(i == 0   ? "AI_Motorbike"
+                                                       : i == 1 ? "AI_Motorbike (1)"
+                                                                : "AI_Motorbike (3)"));
+        EXPECT_FALSE(b->GetComponent<BikeControl>()->CanControl);
+        EXPECT_LT(glm::distance(b->transform().position(), grid[i]), 0.3f) << "nobody rides";
+    }
+    race.Until(kIntro + 4.1);
+    EXPECT_EQ(race.engine().Find("Intro Rig"), nullptr);
+    EXPECT_TRUE(race.Get("Main Camera").GetComponent<Camera>()->enabled());
+    race.Until(kIntro + 8);
+    EXPECT_GT(glm::distance(race.Get("AI_Motorbike").transform().position(), grid[0]), 10.0f);
+}
+
+TEST(GearedRace, TheBotRidesToResultsThatMatchTheTrackerAndThePrizeIsPaid) {
+    for (const char* scene : {"GearedTrack1", "GearedTrack2"}) {
+        SCOPED_TRACE(scene);
+        GearedRace race(scene);
+        race.Until(400);
+        const auto s = race.Summary();
+        ASSERT_TRUE(s["finished"].get<bool>());
+        ASSERT_TRUE(s["results"]["shown"].get<bool>());
+        EXPECT_EQ(s["lap_text"], "Finished");
+        const int place = std::stoi(s["position_text"].get<std::string>());
+        EXPECT_EQ(place, s["bikes"][0]["place"]) << "the text is the tracker's place";
+        const char* places[] = {"1st", "2nd", "3rd", "4th"};
+        const int prizes[] = {250, 150, 50, 0};
+        EXPECT_EQ(s["results"]["place"], places[place - 1]);
+        EXPECT_EQ(s["results"]["outcome"], place <= 3 ? "You Win" : "Failed");
+        EXPECT_EQ(s["results"]["prize"],
+                  place <= 3 ? "$" + std::to_string(prizes[place - 1]) : "$000");
+        EXPECT_EQ(s["results"]["time"], s["clock"]);
+        EXPECT_EQ(s["store_after"]["Credits"], prizes[place - 1]);
+        EXPECT_EQ(s["store_after"]["Rank"], place <= 3 ? 1 : 0);
+        EXPECT_EQ(s["store_after"]["MissionTime"], s["time_ms"]);
+        EXPECT_EQ(s["store_after"]["WinStatus"], place <= 3 ? "Win" : "Failed");
+        EXPECT_EQ(race.engine().time().timeScale(), 0.0f) << "time stands at the results";
+        const double mine = s["bikes"][0]["laps_done_s"];
+        EXPECT_NEAR(mine * 1000, s["time_ms"].get<double>(), 50);
+        for (const auto& b : s["bikes"]) {
+            SCOPED_TRACE(b["name"].get<std::string>());
+            EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
+            EXPECT_GT(b["projected_s"].get<double>(), 0);
+            EXPECT_LT(b["projected_s"].get<double>(), 1.5 * mine);
+        }
+        EXPECT_EQ(race.engine().log().MissingReceivers(), 0);
+    }
+}
+
+TEST(GearedRace, TheSameSeedRidesTheSameRace) {
+    std::string hash[2];
+    for (auto& h : hash) {
+        GearedRace race("GearedTrack2");
+        race.Until(60);
+        h = race.app().Report()["state_hash"];
+    }
+    EXPECT_EQ(hash[0], hash[1]);
+}
+
+TEST(GearedRace, EveryWayOutOfThePauseMenuLiftsThePauseFirst) {
+    struct Case {
+        const char* button;
+        const char* scene;  // where it leads, through "Loading"
+    };
+    const Case cases[] = {{"PauseMenu/Resume", "GearedTrack1"},
+                          {"PauseMenu/Restart", "GearedTrack1"},
+                          {"PauseMenu/Exit", "Menu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        GearedRace race("GearedTrack1");
+        race.Until(kIntro + 8);
+        race.Tap("HUD/Pause");
+        ASSERT_TRUE(race.Active("PauseMenu"));
+        EXPECT_FALSE(race.Active("HUD"));
+        EXPECT_EQ(race.engine().time().timeScale(), 0.0f);
+        EXPECT_TRUE(race.AudioPaused());
+        // Leaving the app and coming back finds it still paused.
+        race.engine().AppPause(true);
+        race.engine().AppPause(false);
+        race.Frames(30);
+        EXPECT_TRUE(race.Active("PauseMenu"));
+        EXPECT_EQ(race.engine().time().timeScale(), 0.0f);
+        race.Tap(c.button);
+        EXPECT_EQ(race.engine().time().timeScale(), 1.0f);
+        EXPECT_FALSE(race.AudioPaused());
+        race.Frames(240);
+        EXPECT_EQ(race.Scene(), c.scene);
+        if (std::string(c.button) == "PauseMenu/Resume") {
+            EXPECT_TRUE(race.Active("HUD"));
+            EXPECT_FALSE(race.Active("PauseMenu"));
+        }
+    }
+}
+
+TEST(GearedRace, TheSystemPausingTheAppOpensThePauseMenu) {
+    GearedRace race("GearedTrack2");
+    race.Until(kIntro + 6);
+    race.engine().AppPause(true);
+    race.Frames(2);
+    EXPECT_TRUE(race.Active("PauseMenu"));
+    EXPECT_EQ(race.engine().time().timeScale(), 0.0f);
+    EXPECT_TRUE(race.AudioPaused());
+}
+
+TEST(GearedRace, ABrakeZoneMakesAnAiBikeLiftOffAndASideRayBrakesItBesideAnother) {
+    GearedRace race("GearedTrack1");
+    std::vector<BikeControl*> ai;
+    for (const char* n : {"AI_Motorbike", "AI_Motorbike (1)", "AI_Motorbike (3)"})
+        ai.push_back(race.Get(n).GetComponent<BikeControl>());
+    bool coasted = false, sideBraked = false;
+    float slowest = 1e9f, fastest = 0;
+    for (int f = 0; f < 120 * 60; ++f) {
+        race.Frames(1);
+        for (BikeControl* b : ai) {
+            // In a zone before a bend: threshold 0.3, so steering that hard gives no throttle.
+            if (b->steerSet == 0.3f && std::abs(b->steerAmount) >= 0.3f && b->CanControl) {
+                EXPECT_EQ(b->accelFwd, 0.0f);
+                coasted = true;
+                slowest = std::min(slowest, b->speed);
+            }
+            if (b->steerSet == 0.3f) fastest = std::max(fastest, b->speed);
+            sideBraked |= b->brake && !b->fuckingbrake;
+        }
+    }
+    EXPECT_TRUE(coasted);
+    EXPECT_LT(slowest, fastest - 5) << "lifting off in the zone slows it";
+    EXPECT_TRUE(sideBraked) << "another bike close on the left";
+    EXPECT_TRUE(race.engine().log().Contains("Checked"));
+}
+
+TEST(GearedRace, FromTheSplashToAGearedRaceAndBackWithThePrizeInTheStore) {
+    const fs::path store = fs::temp_directory_path() / ("apex_gflow_" + std::to_string(::getpid()));
+    fs::remove(store);
+    SavedStore(store.string()).SetInt("XP", 1000);  // enough for the geared tracks
+    AppOptions o;
+    o.headless = true;
+    o.content = APEX_CONTENT_DIR;
+    o.store = store.string();
+    App app(o);
+    RegisterGameComponents(app.components());
+    Finger finger(app.input());
+    PlayerBot bot(app.input());
+    GearedRaceReport report;
+    app.engine().AddSubsystem(&finger);
+    app.engine().AddSubsystem(&bot);
+    app.engine().AddSubsystem(&report);
+    app.Open();
+    auto wait = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) app.Frame(App::kHeadlessFrame);
+    };
+    auto tap = [&](const Rect& r) {
+        finger.Tap(r);
+        while (finger.busy()) app.Frame(App::kHeadlessFrame);
+        wait(0.5);
+    };
+    wait(1);
+    tap({600, 380, 80, 40});
+    ASSERT_EQ(app.scenes().currentName(), "Menu");
+    tap(app.engine().FindObjectOfType<MenuGUI>()->QuickR);
+    ASSERT_EQ(app.scenes().currentName(), "TrackSelection");
+    TrackGUI* geared = nullptr;
+    for (int step = 0; step < 6 && !geared; ++step) {
+        for (TrackGUI* t : app.engine().FindObjectsOfType<TrackGUI>())
+            if (t->TrackName == "GearedTrack1") geared = t;
+        if (!geared) tap(app.engine().FindObjectOfType<GarageGUI>()->R_ArrowR);
+    }
+    ASSERT_NE(geared, nullptr) << "offered next to the other tracks";
+    EXPECT_FALSE(geared->locked);
+    tap(geared->SelectR);
+    ASSERT_EQ(app.scenes().currentName(), "GearedTrack1");
+    for (int i = 0; i < 400 * 60; ++i) {
+        app.Frame(App::kHeadlessFrame);
+        if (GameObject* r = app.engine().Find("Results"); r && r->activeSelf()) break;
+    }
+    wait(2);
+    const auto s = report.Report(app.engine());
+    ASSERT_TRUE(s["results"]["shown"].get<bool>());
+    const int place = std::stoi(s["position_text"].get<std::string>());
+    const int prizes[] = {250, 150, 50, 0};
+    Transform* menu = app.engine().Find("Results")->transform().Find("Menu");
+    ASSERT_NE(menu, nullptr);
+    tap(menu->gameObject().GetComponent<UiButton>()->rect);
+    wait(3);
+    EXPECT_EQ(app.scenes().currentName(), "Menu");
+    EXPECT_EQ(app.engine().time().timeScale(), 1.0f);
+    EXPECT_EQ(app.store()->GetInt("Credits"), prizes[place - 1]);
+    EXPECT_EQ(app.store()->GetString("GearedTrack1"), "Unlocked");
+    std::vector<std::string> names;
+    const auto screens = app.Report()["screens"];
+    for (const auto& sc : screens) names.push_back(sc["scene"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Splash", "Menu", "TrackSelection", "GearedTrack1",
+                                               "Loading", "Menu"}));
+    EXPECT_EQ(screens[3]["changes"]["Credits"]["to"], prizes[place - 1]);
+    app.engine().RemoveSubsystem(&report);
+    app.engine().RemoveSubsystem(&bot);
+    app.engine().RemoveSubsystem(&finger);
+    fs::remove(store);
+}
