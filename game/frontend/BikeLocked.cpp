@@ -60,8 +60,8 @@ void BikeLocked::Buy() {
         return;
     }
     SendToMainCamera(engine(), msg::Buy);
-    store->SetString(BikeName, lockstate::Unlocked);
-    store->SetInt("Credits", CreditsAfter(TotalCredits, BikePrice));
+    store->SetTogether(
+        {{BikeName, lockstate::Unlocked}, {"Credits", CreditsAfter(TotalCredits, BikePrice)}});
     locked = false;
     if (PlayService) engine().Send(*PlayService, msg::UnlockGarage);
     if (creditManager)

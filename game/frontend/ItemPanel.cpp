@@ -64,8 +64,7 @@ void StartItemPanel(apex::Component& panel, const ItemPanelFields& p, const Item
         SetText(p.BonusLabel, p.myBonus);
         SetText(p.StyleLabel, p.myStyle);
         SetActive(p.SelectToggle, store->GetInt(k.selection) == p.index);
-        store->SetInt(k.bonus, p.myBonus);
-        store->SetInt(k.style, p.myStyle);
+        store->SetTogether({{k.bonus, p.myBonus}, {k.style, p.myStyle}});
     }
 }
 
@@ -85,8 +84,8 @@ void BuyItem(apex::Component& panel, const ItemPanelFields& p) {
     }
     if (p.MessageLabel) p.MessageLabel->text.clear();
     if (!UsableLockKey(panel, p.name)) return;
-    store->SetString(p.name, lockstate::Unlocked);
-    store->SetInt("Credits", CreditsAfter(p.TotalCredits, p.price));
+    store->SetTogether(
+        {{p.name, lockstate::Unlocked}, {"Credits", CreditsAfter(p.TotalCredits, p.price)}});
     p.locked = false;
     if (p.creditManager)
         if (auto* credits = p.creditManager->GetComponent<CreditManager>())
@@ -97,8 +96,6 @@ void BuyItem(apex::Component& panel, const ItemPanelFields& p) {
 void SelectItem(apex::Component& panel, const ItemPanelFields& p, const ItemPanelKeys& k) {
     SetActive(p.SelectToggle, true);
     if (auto* store = panel.engine().Get<apex::SavedStore>()) {
-        store->SetInt(k.selection, p.index);
-        store->SetInt(k.bonus, p.myBonus);
-        store->SetInt(k.style, p.myStyle);
+        store->SetTogether({{k.selection, p.index}, {k.bonus, p.myBonus}, {k.style, p.myStyle}});
     }
 }

@@ -69,8 +69,8 @@ void TrackLocked::OnClick() {
     TotalCredits = store->GetInt("Credits");
     // Strictly more than the price; a refused purchase is silent.
     if (!(TrackPrice < TotalCredits) || !UsableLockKey(*this, TrackName)) return;
-    store->SetString(TrackName, lockstate::Unlocked);
-    store->SetInt("Credits", CreditsAfter(TotalCredits, TrackPrice));
+    store->SetTogether(
+        {{TrackName, lockstate::Unlocked}, {"Credits", CreditsAfter(TotalCredits, TrackPrice)}});
     locked = false;
     if (creditManager)
         if (auto* credits = creditManager->GetComponent<CreditManager>()) credits->UpdateCredits();

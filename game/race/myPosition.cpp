@@ -9,6 +9,7 @@
 #include "game/player/MotoBike_01.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/ClassWide.h"
+#include "platform/core/Math.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
@@ -205,12 +206,10 @@ void myPosition::AddPoints() {
     if (!prizes)  // opened straight, not from the track selection
         log().Info("myPosition: this race has no prize lists; no prize is paid");
     if (prizes && Position >= 1 && Position <= 3) {
-        TotalXP += Prize(myXp, Position);
-        TotalMoney += Prize(myMoney, Position);
-        if (store) {
-            store->SetInt("XP", TotalXP);
-            store->SetInt("Credits", TotalMoney);
-        }
+        TotalXP = SaturatingAdd(TotalXP, Prize(myXp, Position));
+        TotalMoney = SaturatingAdd(TotalMoney, Prize(myMoney, Position));
+        // Both or neither: a crash between two writes would pay half a prize.
+        if (store) store->SetTogether({{"XP", TotalXP}, {"Credits", TotalMoney}});
     }
     if (Position == 1 && PlayService) engine().Send(*PlayService, msg::UnlockStarter);
     // Without the leaderboard object nothing is submitted, so the saved time stays as it was.

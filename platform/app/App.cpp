@@ -325,7 +325,8 @@ int App::Run(std::ostream& out, std::ostream& err) {
     }
     if (!options_.report.empty()) {
         std::ofstream r(options_.report);
-        r << Report().dump(2) << "\n";
+        // A stored text is kept byte for byte, bad UTF-8 included; JSON needs it replaced.
+        r << Report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         if (!r) {
             err << "cannot write the report " << options_.report << "\n";
             status = 1;

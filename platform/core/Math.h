@@ -1,6 +1,8 @@
 #pragma once
 // Math types of the engine: x right, y up, z forward; angles in degrees at the API.
 #define GLM_FORCE_XYZW_ONLY
+#include <algorithm>
+#include <climits>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -40,5 +42,12 @@ float LerpAngle(float a, float b, float t);
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
 // Rotation that turns +z to `forward` with +y as close to `up` as it can.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
+
+// a + b held to the range of int: a balance at its top stays there rather than wrapping over.
+inline int SaturatingAdd(int a, long long b) {
+    const long long sum =
+        b > 0 ? (a > LLONG_MAX - b ? LLONG_MAX : a + b) : (a < LLONG_MIN - b ? LLONG_MIN : a + b);
+    return int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
 
 }  // namespace apex

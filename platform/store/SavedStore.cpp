@@ -345,7 +345,7 @@ void SavedStore::SetString(std::string_view key, std::string_view value) {
     Write(key, Value(std::string(value)));
 }
 
-void SavedStore::Write(std::string_view key, const Value& value) {
+void SavedStore::Remember(std::string_view key, const Value& value) {
     // Memory first: even if the disk refuses, the rest of this run sees the new value.
     auto it = values_.find(key);
     if (it != values_.end()) {
@@ -353,7 +353,9 @@ void SavedStore::Write(std::string_view key, const Value& value) {
     } else {
         values_.emplace(std::string(key), value);
     }
+}
 
+std::string SavedStore::Put(std::string_view key, const Value& value) {
     // A null pointer would bind NULL, not the empty key.
     const char* k = key.empty() ? "" : key.data();
     int rc = sqlite3_bind_text(put_, 1, k, static_cast<int>(key.size()), SQLITE_STATIC);
@@ -367,11 +369,41 @@ void SavedStore::Write(std::string_view key, const Value& value) {
     }
     if (rc == SQLITE_OK) rc = sqlite3_step(put_);
     std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errstr(rc);
     sqlite3_reset(put_);
     sqlite3_clear_bindings(put_);
-    if (rc != SQLITE_DONE) {
+    return error;
+}
+
+void SavedStore::Write(std::string_view key, const Value& value) {
+    Remember(key, value);
+    if (std::string error = Put(key, value); !error.empty())
         sink_("could not save '" + std::string(key) + "' to " + Quoted(path_) + ": " + error);
+}
+
+bool SavedStore::SetTogether(std::initializer_list<Change> changes) {
+    for (const Change& c : changes) Remember(c.key, c.value);
+    std::string keys;
+    for (const Change& c : changes) keys += (keys.empty() ? "'" : ", '") + std::string(c.key) + "'";
+    std::string error;
+    char* msg = nullptr;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &msg) != SQLITE_OK) {
+        error = msg ? msg : sqlite3_errmsg(db_);
+        sqlite3_free(msg);
+    } else {
+        for (const Change& c : changes)
+            if (error = Put(c.key, c.value); !error.empty()) break;
+        // COMMIT is where the one fsync happens.
+        if (error.empty() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &msg) != SQLITE_OK) {
+            error = msg ? msg : sqlite3_errmsg(db_);
+            sqlite3_free(msg);
+        }
+        if (!error.empty()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    if (error.empty()) return true;
+    sink_("could not save " + keys + " to " + Quoted(path_) + ": " + error +
+          "; none of them saved");
+    return false;
 }
 
 namespace {

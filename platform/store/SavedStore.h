@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,19 @@ class SavedStore {
     void SetInt(std::string_view key, int value);       // replaces whatever is under key
     void SetString(std::string_view key, std::string_view value);
 
+    // One write of several that belong together.
+    struct Change {
+        Change(std::string_view key, int value) : key(key), value(static_cast<long long>(value)) {}
+        Change(std::string_view key, std::string_view value)
+            : key(key), value(std::string(value)) {}
+        std::string_view key;
+        std::variant<long long, std::string> value;
+    };
+    // Writes that belong together (a prize's XP and credits, a purchase's lock key and the
+    // balance after it): all in one commit, so a crash or a refusing disk leaves all of them
+    // or none on disk. False (and a line to the error sink) when the disk refused.
+    bool SetTogether(std::initializer_list<Change> changes);
+
     struct Entry {
         std::string key;
         std::variant<long long, std::string> value;
@@ -70,6 +84,9 @@ class SavedStore {
     void Open();
     void Close() noexcept;
     void Write(std::string_view key, const Value& value);
+    void Remember(std::string_view key, const Value& value);
+    // One row into the table, inside whatever transaction is open; "" or SQLite's message.
+    std::string Put(std::string_view key, const Value& value);
 
     std::string path_;
     sqlite3* db_ = nullptr;

@@ -17,12 +17,18 @@ int UsageError(std::ostream& err, const std::string& why) {
     return 2;
 }
 
-std::optional<int> WholeNumber(const std::string& text) {
+bool AllDigits(const std::string& text) {
     size_t digits = text.size() - (text.starts_with('-') ? 1 : 0);
-    if (digits == 0) return std::nullopt;
+    if (digits == 0) return false;
     for (size_t i = text.size() - digits; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        if (text[i] < '0' || text[i] > '9') return false;
     }
+    return true;
+}
+
+// A whole number; nullopt for other text and for whole numbers beyond an int.
+std::optional<int> WholeNumber(const std::string& text) {
+    if (!AllDigits(text)) return std::nullopt;
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -68,6 +74,11 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
     if (words.size() != wanted) return UsageError(err, "wrong number of arguments for " + command);
     if (forceText && command != "set") return UsageError(err, "--text only goes with set");
+    // Saved integers are 32 bits; quietly keeping a wider one as text would surprise.
+    if (command == "set" && !forceText && AllDigits(words[2]) && !WholeNumber(words[2]))
+        return UsageError(err, "'" + words[2] +
+                                   "' is beyond the whole numbers a store keeps "
+                                   "(-2147483648 to 2147483647); add --text to keep it as text");
 
     try {
         SavedStore store(storePath ? *storePath : SavedStore::DefaultPath());

@@ -120,3 +120,25 @@ TEST(HeadlessRun, AudioIsMixedOnlyWhenCaptureIsAsked) {
     EXPECT_EQ(heard["state_hash"], unheard["state_hash"]);
     EXPECT_EQ(unheard["log"]["lines"], heard["log"]["lines"]) << "nothing to say about not mixing";
 }
+
+// A stored text is kept byte for byte, whatever it holds; the report still comes out whole.
+TEST(HeadlessRun, AStoredTextThatIsNotUtf8StillGivesAWholeReport) {
+    TempStore store;
+    const std::string odd =
+        "\xff\xfe"
+        "AB";
+    { SavedStore(store.path.string()).SetString("ProfileName", odd); }
+    const fs::path report = store.path.string() + ".report.json";
+    App app(AppOptions::Parse({"--headless", "--scene", "Smoke", "--seconds", "0.1", "--store",
+                               store.path.string(), "--report", report.string()}));
+    RegisterGameComponents(app.components());
+    std::ostringstream out, err;
+    EXPECT_EQ(app.Run(out, err), 0) << err.str();
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in);
+    EXPECT_EQ(r["store"]["ProfileName"],
+              "\xef\xbf\xbd\xef\xbf\xbd"
+              "AB");
+    EXPECT_EQ(SavedStore(store.path.string()).GetString("ProfileName"), odd);
+    fs::remove(report);
+}

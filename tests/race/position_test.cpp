@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 
 #include "RaceRig.h"
@@ -188,6 +190,36 @@ TEST(Finish, PrizeByPlace) {
         EXPECT_EQ(std::count(got.begin(), got.end(), PlayServices::Request{"UnlockStarter", 0}),
                   c.unlocked ? 1 : 0);
         EXPECT_EQ(got.back().message, "SubmitScores") << "every place submits its time";
+    }
+}
+
+// A balance at the top (or an edited store, whose wider value reads as the top) stays there:
+// the prize must not wrap it round to a debt.
+TEST(Finish, APrizeOnATopBalanceStaysAtTheTop) {
+    struct Case {
+        int xp, credits;
+        int xpAfter, creditsAfter;
+    };
+    constexpr int kTop = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {kTop, kTop, kTop, kTop},
+        {kTop - 40, kTop - 100, kTop, kTop},
+        {0, kTop - 500, 100, kTop},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.store.SetInt("XP", c.xp);
+        rig.store.SetInt("Credits", c.credits);
+        RaceScene race(rig);
+        myPosition::myXp = {100, 50, 20};
+        myPosition::myMoney = {500, 300, 100};
+        race.SetProgress(20, 1, 2, 3);
+        rig.Frame();
+        race.Report(1, 5);
+        rig.Frames(3);
+        SCOPED_TRACE(testing::Message() << "credits " << c.credits);
+        EXPECT_EQ(rig.store.GetInt("XP"), c.xpAfter);
+        EXPECT_EQ(rig.store.GetInt("Credits"), c.creditsAfter);
     }
 }
 

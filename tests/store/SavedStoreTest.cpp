@@ -4,10 +4,12 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "tests/store/StoreTestSupport.h"
 
@@ -194,6 +196,85 @@ TEST(SavedStore, ValueSurvivesKillRightAfterSet) {
     SavedStore store(path);
     EXPECT_EQ(store.GetInt("laps"), 3);
     EXPECT_EQ(store.GetString("rider"), "Kai");
+}
+
+// Writes that belong together, killed at random moments: what was acknowledged is there and
+// no pair is ever found half written.
+TEST(SavedStore, WritesSetTogetherLandWholeThroughKills) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    { SavedStore store(path); }
+    std::mt19937 rng(15);
+    for (int round = 0; round < 12; ++round) {
+        int acks[2];
+        ASSERT_EQ(::pipe(acks), 0);
+        pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(acks[0]);
+            try {
+                SavedStore store(path);
+                for (int i = store.GetInt("XP") + 1;; ++i) {
+                    store.SetTogether(
+                        {{"XP", i}, {"Credits", i * 2}, {"Rider", std::to_string(i)}});
+                    if (::write(acks[1], &i, sizeof i) != sizeof i) break;
+                }
+            } catch (...) {
+            }
+            ::_exit(3);
+        }
+        ::close(acks[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        int acked = 0, i = 0;
+        while (::read(acks[0], &i, sizeof i) == sizeof i) acked = i;
+        ::close(acks[0]);
+
+        SavedStore store(path);
+        const int xp = store.GetInt("XP");
+        SCOPED_TRACE(testing::Message() << "round " << round << ", acknowledged " << acked);
+        EXPECT_GE(xp, acked);
+        EXPECT_EQ(store.GetInt("Credits"), xp * 2);
+        EXPECT_EQ(store.GetString("Rider"), xp ? std::to_string(xp) : "");
+    }
+}
+
+TEST(SavedStore, WritesSetTogetherThatTheDiskRefusesLeaveNoneOnDisk) {
+    TempDir dir;
+    if (!test::NoFileWrites::Works(dir.File("probe"))) {
+        GTEST_SKIP() << "cannot make file writes fail here";
+    }
+    const std::string path = dir.File("store.db");
+    std::vector<std::string> reports;
+    {
+        SavedStore store(path);
+        store.SetTogether({{"XP", 1}, {"Credits", 2}});
+        store.SetErrorSink([&](const std::string& m) { reports.push_back(m); });
+        {
+            test::NoFileWrites full;
+            EXPECT_FALSE(store.SetTogether({{"XP", 10}, {"Credits", 20}}));
+        }
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("'XP', 'Credits'"), std::string::npos) << reports[0];
+        EXPECT_EQ(store.GetInt("Credits"), 20) << "this run still sees what it wrote";
+    }
+    SavedStore reopened(path);
+    EXPECT_EQ(reopened.GetInt("XP"), 1);
+    EXPECT_EQ(reopened.GetInt("Credits"), 2);
+}
+
+TEST(SavedStore, TextsThatAreNotUtf8AreKeptByteForByte) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    const std::string odd = std::string(
+        "\xff\xfe"
+        "AB\0\xc3",
+        6);
+    { SavedStore(path).SetString("ProfileName", odd); }
+    SavedStore store(path);
+    EXPECT_EQ(store.GetString("ProfileName"), odd);
 }
 
 void MakeStore(const std::string& path, int entries) {

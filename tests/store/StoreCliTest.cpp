@@ -46,9 +46,6 @@ TEST(StoreCli, SetChoosesIntegerOnlyForWholeNumbersThatFitInt) {
         {{"007"}, 7, "7\n"},
         {{"2147483647"}, 2147483647, "2147483647\n"},
         {{"-2147483648"}, -2147483647 - 1, "-2147483648\n"},
-        {{"2147483648"}, std::nullopt, "2147483648\n"},
-        {{"-2147483649"}, std::nullopt, "-2147483649\n"},
-        {{"99999999999999999999"}, std::nullopt, "99999999999999999999\n"},
         {{"+5"}, std::nullopt, "+5\n"},
         {{"-"}, std::nullopt, "-\n"},
         {{"--5"}, std::nullopt, "--5\n"},
@@ -61,6 +58,7 @@ TEST(StoreCli, SetChoosesIntegerOnlyForWholeNumbersThatFitInt) {
         {{"Kai Rossi"}, std::nullopt, "Kai Rossi\n"},
         {{"5", "--text"}, std::nullopt, "5\n"},
         {{"--text", "-12"}, std::nullopt, "-12\n"},
+        {{"2147483648", "--text"}, std::nullopt, "2147483648\n"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -91,6 +89,22 @@ TEST(StoreCli, SetChoosesIntegerOnlyForWholeNumbersThatFitInt) {
         Result get = Store(path, {"get", "k"});
         EXPECT_EQ(get.code, 0) << get.err;
         EXPECT_EQ(get.out, c.getPrints);
+    }
+}
+
+TEST(StoreCli, WholeNumbersBeyondThirtyTwoBitsAreRefused) {
+    for (const char* big : {"2147483648", "-2147483649", "99999999999999999999"}) {
+        SCOPED_TRACE(big);
+        TempDir dir;
+        const std::string path = dir.File("store.db");
+        Result set = Store(path, {"set", "k", big});
+        EXPECT_EQ(set.code, 2);
+        EXPECT_NE(
+            set.err.find(std::string("'") + big + "' is beyond the whole numbers a store keeps"),
+            std::string::npos)
+            << set.err;
+        EXPECT_NE(set.err.find("--text"), std::string::npos) << set.err;
+        EXPECT_FALSE(fs::exists(path)) << "refused before the store was opened";
     }
 }
 
