@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -126,6 +127,60 @@ double NumberArg(const std::string& flag, const std::string& v) {
     return d;
 }
 
+// One file by two names: the same inode when both exist, else the same resolved path.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec) return same;
+    }
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return ca == cb;
+}
+
+// What the options cannot mean together; each refusal is one line for the user.
+void CheckOptions(const AppOptions& o) {
+    if (o.scene.empty() && o.sceneGiven) throw std::invalid_argument("--scene needs a name");
+    if (o.seconds && *o.seconds > AppOptions::kMaxSeconds)
+        throw std::invalid_argument("--seconds takes at most " +
+                                    std::to_string(int(AppOptions::kMaxSeconds)) + " (a day)");
+    if (o.screenshotAt > AppOptions::kMaxSeconds)
+        throw std::invalid_argument("--at takes at most " +
+                                    std::to_string(int(AppOptions::kMaxSeconds)) + " (a day)");
+    if (!o.screenshot.empty() && o.headless)
+        throw std::invalid_argument(
+            "--screenshot needs the window; it cannot go with --headless (with no display the "
+            "window is drawn offscreen)");
+    if (o.listScenes || o.listFields) return;
+    std::string store = o.store;
+    if (store.empty()) {
+        try {
+            store = SavedStore::DefaultPath();
+        } catch (const std::exception&) {
+        }
+    }
+    // Written at exit or as the run goes: two of them on one file, or one on the store, would
+    // leave a damaged file behind.
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--report", &o.report}, {"--log", &o.log}, {"--screenshot", &o.screenshot}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [flag, path] = outputs[i];
+        if (path->empty()) continue;
+        if (!store.empty() && SameFile(*path, store))
+            throw std::invalid_argument(std::string(flag) + " " + *path +
+                                        " is the saved store; it would be overwritten");
+        if (!o.input.empty() && SameFile(*path, o.input))
+            throw std::invalid_argument(std::string(flag) + " " + *path +
+                                        " is the input script; it would be overwritten");
+        for (size_t j = i + 1; j < std::size(outputs); ++j)
+            if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second))
+                throw std::invalid_argument(std::string(flag) + " and " + outputs[j].first +
+                                            " name the same file " + *path);
+    }
+}
+
 }  // namespace
 
 const char* AppOptions::Usage() {
@@ -154,9 +209,10 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
             o.listScenes = true;
         else if (a == "--list-fields")
             o.listFields = true;
-        else if (a == "--scene")
+        else if (a == "--scene") {
             o.scene = value();
-        else if (a == "--seconds")
+            o.sceneGiven = true;
+        } else if (a == "--seconds")
             o.seconds = NumberArg(a, value());
         else if (a == "--input")
             o.input = value();
@@ -191,6 +247,7 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
         } else
             throw std::invalid_argument("unknown option \"" + a + "\"");
     }
+    CheckOptions(o);
     return o;
 }
 

@@ -28,8 +28,12 @@ namespace apex {
 // What the command line asks of a run.
 struct AppOptions {
     bool headless = false;
-    bool audioCapture = false;      // headless: mix the audio on the loopback device anyway
+    bool audioCapture = false;  // headless: mix the audio on the loopback device anyway
+    // The longest run asked for with --seconds or --at: a day.
+    static constexpr double kMaxSeconds = 86400;
+
     std::string scene;              // empty: build index 0
+    bool sceneGiven = false;        // --scene was on the command line (an empty name is refused)
     std::optional<double> seconds;  // length of the run in unscaled seconds
     std::string input;              // scripted input file
     std::string store;              // empty: SavedStore::DefaultPath()

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -398,6 +399,10 @@ ScriptedInput ScriptedInput::FromText(std::string_view text, std::string sourceN
 }
 
 ScriptedInput ScriptedInput::FromFile(const std::string& path) {
+    // A folder opens as a stream that reads nothing: it would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw InputScriptError(path + ": is a folder, not an input script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputScriptError(path + ": cannot open input script");
     std::ostringstream text;

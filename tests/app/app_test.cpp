@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,6 +75,68 @@ TEST(HeadlessRun, BadCommandLinesAreRefusedWithAReason) {
     const auto o = AppOptions::Parse({"--screen", "800x480", "--seed", "42"});
     EXPECT_EQ(o.screenWidth, 800);
     EXPECT_EQ(o.seed, 42u);
+}
+
+// Options that cannot be meant: refused before anything is opened or written.
+TEST(HeadlessRun, OptionsThatCannotBeMeantAreRefused) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("apex_app_opts_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sub");
+    const std::string store = (dir / "store.db").string();
+    { SavedStore(store).SetInt("Credits", 7); }
+    fs::create_hard_link(store, dir / "alias.db");
+    fs::create_symlink(dir / "sub", dir / "link");
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"--report", store}, "--report " + store + " is the saved store"},
+        {{"--report", (dir / "sub" / ".." / "store.db").string()}, "is the saved store"},
+        {{"--report", (dir / "alias.db").string()}, "is the saved store"},
+        {{"--log", store}, "--log " + store + " is the saved store"},
+        {{"--report", (dir / "r.json").string(), "--log",
+          (dir / "link" / ".." / "r.json").string()},
+         "--report and --log name the same file"},
+        {{"--report", (dir / "sub" / "r.json").string(), "--log",
+          (dir / "link" / "r.json").string()},
+         "--report and --log name the same file"},
+        {{"--headless", "--screenshot", (dir / "s.png").string()}, "cannot go with --headless"},
+        {{"--scene", ""}, "--scene needs a name"},
+        {{"--seconds", "1e300"}, "--seconds takes at most 86400"},
+        {{"--seconds", "86401"}, "--seconds takes at most 86400"},
+        {{"--at", "1e300", "--screenshot", (dir / "s.png").string()}, "--at takes at most 86400"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), "--store") == args.end())
+            args.insert(args.end(), {"--store", store});
+        SCOPED_TRACE(testing::PrintToString(args));
+        try {
+            AppOptions::Parse(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(SavedStore(store).GetInt("Credits"), 7) << "the store is untouched";
+    EXPECT_NO_THROW(
+        AppOptions::Parse({"--seconds", "86400", "--store", store, "--report",
+                           (dir / "r.json").string(), "--log", (dir / "r.log").string()}));
+    fs::remove_all(dir);
+}
+
+TEST(HeadlessRun, AFolderIsNotAnInputScript) {
+    TempStore store;
+    const fs::path dir = fs::temp_directory_path() / ("apex_app_in_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    App app(AppOptions::Parse({"--headless", "--scene", "Smoke", "--seconds", "1", "--store",
+                               store.path.string(), "--input", dir.string()}));
+    RegisterGameComponents(app.components());
+    std::ostringstream out, err;
+    EXPECT_EQ(app.Run(out, err), 1);
+    EXPECT_EQ(err.str(), dir.string() + ": is a folder, not an input script\n");
+    fs::remove_all(dir);
 }
 
 TEST(HeadlessRun, ABadInputScriptStopsTheRunBeforeItStarts) {
