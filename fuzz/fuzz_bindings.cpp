@@ -9,10 +9,18 @@
 
 #include "platform/input/Bindings.h"
 
+namespace {
+std::filesystem::path Scratch() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("apex_fuzz_bindings_" + std::to_string(::getpid()) + ".json");
+    // In memory where there is /dev/shm: a disk's fsync would be most of the time.
+    static const std::string file =
+        (Scratch() / ("apex_fuzz_bindings_" + std::to_string(::getpid()) + ".json")).string();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -10,11 +10,19 @@
 
 #include "platform/store/SavedStore.h"
 
+namespace {
+std::filesystem::path Scratch() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
+    // In memory where there is /dev/shm: a disk's fsync would be most of the time.
     static const std::string file =
-        (fs::temp_directory_path() / ("apex_fuzz_store_" + std::to_string(::getpid()) + ".db"))
-            .string();
+        (Scratch() / ("apex_fuzz_store_" + std::to_string(::getpid()) + ".db")).string();
     for (const char* side : {"", "-wal", "-shm", "-journal"}) fs::remove(file + side);
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

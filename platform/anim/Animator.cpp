@@ -196,10 +196,13 @@ void Animator::Blend(float dt) {
         auto w = weights_.find(c->name());
         if (w != weights_.end()) samples.push_back({c, t, w->second});
     }
-    for (const auto& [name, w] : weights_)
+    for (const auto& entry : weights_) {
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
+        const auto& name = entry.first;
         if (std::none_of(clips.begin(), clips.end(),
                          [&](const AnimationClip* c) { return c && c->name() == name; }))
             Warn(name, "the tree names a clip it does not have:");
+    }
     BlendPose(*this, samples, warnedParts_);
 }
 
