@@ -6,7 +6,10 @@
 #include "game/player/MotoBike_01.h"
 #include "game/race/CarCheckpoint.h"
 #include "game/race/EnemyLapGet.h"
+#include "game/race/OffTrackReset.h"
 #include "game/race/myPosition.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/store/SavedStore.h"
 
 using namespace apex;
@@ -37,14 +40,22 @@ void RaceReport::SceneLoaded(Engine& e) {
     resolvedAt_ = ~uint64_t(0);
     finish_ = {};
     std::fill(standing_, standing_ + 4, 0);
+    std::fill(&order_[0][0], &order_[0][0] + 16, 0);
+    overtakes_ = 0;
+    hasBounds_ = false;
     active_ = e.Find("MotoPlayer") && e.FindObjectOfType<myPosition>();
     if (auto* s = e.Get<apex::SavedStore>()) {
         xpAtStart_ = s->GetInt("XP");
         creditsAtStart_ = s->GetInt("Credits");
     }
     for (const char* n : kBikes)
-        if (GameObject* o = e.Find(n))
-            bikes_[n] = Bike{n, 0, e.time().timeSinceLevelLoad(), 0, o->transform().position()};
+        if (GameObject* o = e.Find(n)) {
+            Bike b;
+            b.name = n;
+            b.lastWaypointAt = e.time().timeSinceLevelLoad();
+            b.lastPos = o->transform().position();
+            bikes_[n] = b;
+        }
 }
 
 void RaceReport::Resolve(Engine& e) {
@@ -59,6 +70,14 @@ void RaceReport::EndFrame(Engine& e) {
     if (!active_) return;
     Resolve(e);
     const double t = e.time().timeSinceLevelLoad();
+    // The terrain's box is the world a bike must stay in; known once the physics has it.
+    if (!hasBounds_)
+        if (GameObject* terrain = e.Find("Terrain"))
+            if (auto* c = terrain->GetComponent<MeshCollider>())
+                if (c->GetBounds(boundsMin_, boundsMax_)) {
+                    boundsMin_.y -= 20;
+                    hasBounds_ = true;
+                }
     for (const Watched& watched : watched_) {
         Bike& b = *watched.bike;
         GameObject* o = watched.object;
@@ -75,12 +94,34 @@ void RaceReport::EndFrame(Engine& e) {
             b.longestGap = std::max(b.longestGap, t - b.lastWaypointAt);
         b.laps = LapsOf(*o);
         if (b.laps >= kLaps && b.lapsDoneAt < 0) b.lapsDoneAt = t - raceStart_;
+        if (t >= raceStart_ && b.lapsDoneAt < 0)
+            if (auto* body = o->GetComponent<RigidBody>()) {
+                const float reading = 3 * glm::length(body->velocity());
+                b.topSpeed = std::max(b.topSpeed, reading);
+                b.speedSum += reading;
+                ++b.speedFrames;
+            }
+        if (auto* r = o->GetComponent<OffTrackReset>()) {
+            b.longestOffRoad = std::max(b.longestOffRoad, double(r->offRoadFor));
+            b.putBacks = r->putBacks;
+        }
+        if (hasBounds_ && (p.x < boundsMin_.x || p.z < boundsMin_.z || p.x > boundsMax_.x ||
+                           p.z > boundsMax_.z || p.y < boundsMin_.y))
+            b.insideBounds = false;
     }
     myPosition* pos = position_;
     if (!pos || !pos->gameObject().activeInHierarchy()) return;
     if (pos->myLap <= kLaps) {
         const int counts[4] = {pos->myBikeDist, pos->Bike1Dist, pos->Bike2Dist, pos->Bike3Dist};
         std::copy(counts, counts + 4, standing_);
+        // A pair counts once each time the one behind gets ahead; level counts change nothing.
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) {
+                const int now = counts[i] > counts[j] ? 1 : counts[i] < counts[j] ? -1 : 0;
+                if (now == 0) continue;
+                if (order_[i][j] != 0 && now != order_[i][j] && t > raceStart_) ++overtakes_;
+                order_[i][j] = now;
+            }
     } else if (!finish_.reached) {
         finish_ = {true, pos->myLap, pos->myCheckpoints, standing_[0], bikes_};
         for (int i = 0; i < 4; ++i)
@@ -110,9 +151,16 @@ json RaceReport::Report(Engine& e) const {
                          {"waypoints", at.waypoints},
                          {"laps", at.laps},
                          {"laps_done_s", b.lapsDoneAt},
-                         {"longest_gap_s", b.longestGap}});
+                         {"longest_gap_s", b.longestGap},
+                         {"top_speed", b.topSpeed},
+                         {"average_speed", b.speedFrames ? b.speedSum / b.speedFrames : 0.0},
+                         {"longest_off_road_s", b.longestOffRoad},
+                         {"put_backs", b.putBacks},
+                         {"inside_bounds", b.insideBounds},
+                         {"at", {b.lastPos.x, b.lastPos.y, b.lastPos.z}}});
     }
     r["bikes"] = bikes;
+    r["overtakes"] = overtakes_;
     if (auto* s = e.Get<apex::SavedStore>())
         r["prizes"] = {{"xp", s->GetInt("XP") - xpAtStart_},
                        {"credits", s->GetInt("Credits") - creditsAtStart_}};

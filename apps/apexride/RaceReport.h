@@ -25,6 +25,13 @@ class RaceReport : public apex::Subsystem {
         apex::Vec3 lastPos{0};
         int laps = 0;
         double lapsDoneAt = -1;  ///< s, when the fourth lap was completed
+        // Speed readings (3 x m/s, as the HUD shows) while racing, until its four laps.
+        float topSpeed = 0;
+        double speedSum = 0;
+        int speedFrames = 0;
+        double longestOffRoad = 0;  ///< s with no wheel on the road
+        int putBacks = 0;           // by the marshal (OffTrackReset)
+        bool insideBounds = true;   // never outside the terrain's box
     };
     // What each frame reads, looked up again only when objects or components come or go.
     struct Watched {
@@ -44,6 +51,11 @@ class RaceReport : public apex::Subsystem {
     } finish_;
     // The counts the standing last compared, player first: the final position comes from these.
     int standing_[4] = {0, 0, 0, 0};
+    // Position changes: a pair of riders whose progress counts swap order, until the finish.
+    int order_[4][4] = {};
+    int overtakes_ = 0;
+    apex::Vec3 boundsMin_{0}, boundsMax_{0};
+    bool hasBounds_ = false;
     bool active_ = false;
     double raceStart_ = 4;  ///< s after the scene loads: the countdown
     int xpAtStart_ = 0, creditsAtStart_ = 0;

@@ -22,6 +22,9 @@ class ChaseCamera : public apex::Component {
         f("rotationDamping", rotationDamping);
     }
 
+    // Straight to its place behind the target, for a bike put back on the track.
+    void Cut() { Snap(); }
+
   protected:
     void OnStart() override { Snap(); }
     void OnLateFrame() override;
@@ -29,4 +32,5 @@ class ChaseCamera : public apex::Component {
   private:
     apex::Vec3 Wanted() const;
     void Snap();
+    apex::Vec3 lastTarget_{0};
 };

@@ -7,6 +7,7 @@
 #include "game/race/FinishGame.h"
 #include "game/race/FrontTrigger.h"
 #include "game/race/LapFinished.h"
+#include "game/race/OffTrackReset.h"
 #include "game/race/PlayerIndex.h"
 #include "game/race/PositionManager.h"
 #include "game/race/RaceCheckpoint.h"
@@ -51,4 +52,5 @@ void RegisterRace(apex::ComponentRegistry& r) {
     r.Add<Timer>();
     r.Add<RaceTracker>();
     r.Add<RaceCheckpoint>();
+    r.Add<OffTrackReset>();
 }

@@ -53,6 +53,8 @@ struct BodySettings {
     bool isKinematic = false;
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
     int constraints = 0;  // Freeze:: bits
+    // Sweeps the body between steps so a fast one meets a thin wall instead of passing through.
+    bool continuousCollision = false;
 };
 
 // A body moved by the physics. Its colliders are those on its object and on children that have

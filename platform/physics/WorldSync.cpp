@@ -155,7 +155,8 @@ void WorldImpl::CheckBody(BodyState& b) {
     const BodySettings& s = k.settings();
     b.revision = k.settingsRevision();
     if (s.mass != b.mass || s.isKinematic != b.kinematic || s.constraints != b.constraints ||
-        k.comSet_ != b.comSet || (k.comSet_ && k.com_ != b.com)) {
+        k.comSet_ != b.comSet || (k.comSet_ && k.com_ != b.com) ||
+        s.continuousCollision != b.continuous) {
         b.needsRebuild = true;
         dirty = true;
     }
@@ -546,6 +547,17 @@ void WorldImpl::RebuildBody(BodyState& b) {
     rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
     rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
     rb.updateInertiaTensor();
+    if (ks.continuousCollision && !ks.isKinematic) {
+        // Sweep a sphere inside the body's narrowest extent whenever a step moves it further.
+        btVector3 lo, hi;
+        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 ext = hi - lo;
+        const float narrow = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
+        rb.setCcdMotionThreshold(narrow * 0.5f);
+        rb.setCcdSweptSphereRadius(narrow * 0.4f);
+    } else {
+        rb.setCcdMotionThreshold(0);
+    }
 
     b.info = ObjectInfo{};
     b.info.body = &b;
@@ -576,6 +588,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
     b.comSet = k.comSet_;
     b.com = k.com_;
     b.useGravity = ks.useGravity;
+    b.continuous = ks.continuousCollision;
     if (!had) {
         b.prevPose = b.currPose = pose;
         b.writtenPos = t.position();

@@ -1,6 +1,7 @@
 // Whole race scenes, headless, driven through scripted touches or the player bot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -100,7 +101,7 @@ class Race {
 //   ./build/tests/scenario/scenario_tests --gtest_filter='RaceScene.ThirtySeconds*'
 // put the hash it prints here, and say in the commit why the race changed.
 TEST(RaceScene, ThirtySecondsOfTrack1WithTheBotEndInThePinnedState) {
-    constexpr uint64_t kPinned = 0xe38ed38a3067edc4;
+    constexpr uint64_t kPinned = 0xd97f8399597244bd;
     Race race("Track1", "", true);
     race.Until(30);
     const uint64_t hash = StateHash(race.engine());
@@ -246,4 +247,53 @@ TEST(RaceScene, TheBotRidesFourLapsToTheResults) {
         submitted |= m["message"] == "SubmitScores" && m["score"] == time;
     EXPECT_TRUE(submitted);
     EXPECT_EQ(s["prizes"]["credits"], 0) << "opened straight: no prize";
+}
+
+TEST(RaceScene, HoldingOnlyTheThrottleTheBarrierHoldsTheBike) {
+    // Nobody steers: the bike runs into the outside of the first bend. The barrier keeps it on
+    // the track side, and it either slides on along the wall or is put back within 5 s.
+    for (const char* track : {"Track1", "Track2", "Track3"}) {
+        SCOPED_TRACE(track);
+        Race race(track, TouchLine(0.1, "begin", 0, kThrottle));
+        std::vector<Vec3> line;
+        for (Transform* w : race.Get("Waypoints").transform().children())
+            line.push_back(w->position() * Vec3(1, 0, 1));
+        auto fromCentre = [&](Vec3 p) {
+            p.y = 0;
+            float best = 1e9f;
+            for (size_t i = 0; i < line.size(); ++i) {
+                const Vec3 a = line[i], b = line[(i + 1) % line.size()];
+                const float u =
+                    std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.f, 1.f);
+                best = std::min(best, glm::distance(p, a + (b - a) * u));
+            }
+            return best;
+        };
+        GameObject& bike = race.Get("MotoPlayer");
+        auto* moto = bike.GetComponent<MotoBike_01>();
+        double metWall = -1;
+        int progressAtWall = 0;
+        bool recovered = false;
+        float widest = 0;
+        Vec3 last = bike.transform().position();
+        while (race.engine().time().unscaledTime() < 40) {
+            race.Until(race.engine().time().unscaledTime() + 1.0 / 60);
+            const Vec3 p = bike.transform().position();
+            const double t = race.engine().time().time();
+            const float off = fromCentre(p);
+            widest = std::max(widest, off);
+            // Road 14 m wide, the wall 1.5 m beyond its edge.
+            if (metWall < 0 && off > 7.5f) {
+                metWall = t;
+                progressAtWall = moto->myWayPoint;
+            }
+            const bool putBack = glm::distance(p, last) > 6;
+            if (metWall >= 0 && t < metWall + 5 && (putBack || moto->myWayPoint > progressAtWall))
+                recovered = true;
+            last = p;
+        }
+        EXPECT_GE(metWall, 0) << "never reached the wall";
+        EXPECT_LT(widest, 9.0f) << "through or over the barrier";
+        EXPECT_TRUE(recovered) << "stuck at the wall for more than 5 s";
+    }
 }

@@ -54,9 +54,20 @@ TEST(TrackGeometry, MeshesAreClosedSoundAndBigEnough) {
     // The road faces up and is as wide as asked; the terrain lies just under it.
     for (const Vec3& n : g.road.normals) EXPECT_GT(n.y, 0.99f);
     float widest = 0;
-    for (const Vec3& p : g.road.positions) widest = std::max(widest, glm::length(Vec3(p.x, 0, p.z)));
+    for (const Vec3& p : g.road.positions)
+        widest = std::max(widest, glm::length(Vec3(p.x, 0, p.z)));
     EXPECT_NEAR(widest, 120 + spec.roadWidth / 2, 0.5f);
-    for (const Vec3& p : g.terrain.positions) EXPECT_LT(p.y, 0);
+    // The terrain lies just under the road beside it and rises to hills at the world's edge.
+    float edge = 0;
+    for (const Vec3& p : g.terrain.positions) {
+        const float r = glm::length(Vec3(p.x, 0, p.z));
+        if (std::abs(r - 120) < spec.roadWidth / 2 + spec.barrierOffset + 4) {
+            EXPECT_LT(p.y, 0);
+        }
+        if (p.x <= g.boundsMin.x + 1 || p.x >= g.boundsMax.x - 1) edge = std::max(edge, p.y);
+    }
+    EXPECT_GT(edge, spec.edgeHeight / 2) << "hills close the world in";
+    EXPECT_LT(g.boundsMin.x, -120 - spec.terrainMargin + 1);
 }
 
 TEST(TrackGeometry, RefusesACentreLineThatCannotMakeATrack) {

@@ -1,6 +1,8 @@
 #include "TrackGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -130,7 +132,8 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
         }
     g.barriers.ComputeNormals();
 
-    // Terrain: a grid just under the road, reaching past the track on every side.
+    // Terrain: a grid just under the road, reaching past the track on every side and rising
+    // to hills at its edge, so nothing rides off to the horizon.
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const TrackFrame& f : g.samples) {
         lo = glm::min(lo, f.position);
@@ -138,12 +141,15 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
     }
     lo -= Vec3(spec.terrainMargin);
     hi += Vec3(spec.terrainMargin);
+    g.boundsMin = Vec3(lo.x, lo.y + spec.terrainMargin - 20, lo.z);
+    g.boundsMax = Vec3(hi.x, hi.y - spec.terrainMargin + spec.edgeHeight + 40, hi.z);
     const int cx = std::max(1, int((hi.x - lo.x) / spec.terrainCell));
     const int cz = std::max(1, int((hi.z - lo.z) / spec.terrainCell));
     for (int z = 0; z <= cz; ++z)
         for (int x = 0; x <= cx; ++x) {
-            const Vec3 p(lo.x + (hi.x - lo.x) * float(x) / cx, lo.y + spec.terrainMargin - 0.05f,
-                         lo.z + (hi.z - lo.z) * float(z) / cz);
+            const float px = lo.x + (hi.x - lo.x) * float(x) / cx;
+            const float pz = lo.z + (hi.z - lo.z) * float(z) / cz;
+            const Vec3 p(px, GroundHeight(spec, g, px, pz), pz);
             g.terrain.positions.push_back(p);
             g.terrain.uvs.push_back({p.x / 8, p.z / 8});
         }
@@ -166,6 +172,49 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
         g.grid.push_back(f);
     }
     return g;
+}
+
+float Hash01(int x, int z, int salt) {
+    uint32_t h =
+        uint32_t(x) * 0x8da6b343u ^ uint32_t(z) * 0xd8163841u ^ uint32_t(salt) * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xffffff) / float(0x1000000);
+}
+
+namespace {
+// Smooth value noise over a lattice of `cell` metres.
+float ValueNoise(float x, float z, float cell, int salt) {
+    const float fx = x / cell, fz = z / cell;
+    const int ix = int(std::floor(fx)), iz = int(std::floor(fz));
+    const float tx = fx - float(ix), tz = fz - float(iz);
+    const float sx = tx * tx * (3 - 2 * tx), sz = tz * tz * (3 - 2 * tz);
+    const float a = Hash01(ix, iz, salt), b = Hash01(ix + 1, iz, salt);
+    const float c = Hash01(ix, iz + 1, salt), d = Hash01(ix + 1, iz + 1, salt);
+    return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sz);
+}
+float Smooth(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+}  // namespace
+
+float GroundHeight(const TrackSpec& spec, const TrackGeometry& g, float x, float z) {
+    const Vec3 p(x, 0, z);
+    float best = std::numeric_limits<float>::max(), baseY = 0;
+    for (const TrackFrame& f : g.samples) {
+        const float d = glm::distance(Vec3(f.position.x, 0, f.position.z), p);
+        if (d < best) best = d, baseY = f.position.y;
+    }
+    const float flat = spec.roadWidth / 2 + spec.barrierOffset + 6;
+    const float away = Smooth(flat, flat + 30, best);
+    const float toEdge =
+        std::min({x - g.boundsMin.x, g.boundsMax.x - x, z - g.boundsMin.z, g.boundsMax.z - z});
+    const float rise = 1 - std::clamp(toEdge / spec.edgeWidth, 0.0f, 1.0f);
+    const float noise = ValueNoise(x, z, 23, 1) * 0.65f + ValueNoise(x, z, 9, 2) * 0.35f;
+    return baseY - 0.05f + away * spec.rolling * (noise * 2 - 1) * (1 - rise) +
+           spec.edgeHeight * rise * rise * (0.6f + 0.4f * noise);
 }
 
 TrackFrame Nearest(const TrackGeometry& g, const Vec3& p) {

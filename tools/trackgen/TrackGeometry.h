@@ -16,9 +16,12 @@ struct TrackSpec {
     float waypointSpacing = 16;  ///< m along the centre line
     int checkpoints = 8;         // volumes, entry 0 on the start line
     float barrierOffset = 1.5f;  ///< m beyond the road edge
-    float barrierHeight = 1.2f;  ///< m
+    float barrierHeight = 2.4f;  ///< m, above a bike and its rider
     float terrainMargin = 80;    ///< m around the track
     float terrainCell = 4;       ///< m
+    float edgeHeight = 32;       ///< m the hills at the world's edge reach
+    float edgeWidth = 45;        ///< m from the edge inwards that they rise over
+    float rolling = 1.5f;        ///< m of gentle ups and downs away from the road
 };
 
 // A place on the centre line: where, which way is forward and right, how far from the start.
@@ -35,7 +38,8 @@ struct TrackGeometry {
     std::vector<TrackFrame> samples;
     std::vector<TrackFrame> waypoints;
     std::vector<TrackFrame> checkpoints;
-    std::vector<TrackFrame> grid;  // start slots behind the line, pole first
+    std::vector<TrackFrame> grid;     // start slots behind the line, pole first
+    Vec3 boundsMin{0}, boundsMax{0};  ///< m, the terrain's box: nothing rides out of it
     Mesh road{"Road"};
     Mesh barriers{"Barriers"};
     Mesh terrain{"Terrain"};
@@ -46,5 +50,12 @@ TrackGeometry BuildTrack(const TrackSpec& spec);
 
 // Closest point of the centre line to p, as a frame (for tests and the bot).
 TrackFrame Nearest(const TrackGeometry& g, const Vec3& p);
+
+// Height of the ground at (x, z): just under the road near it, rolling further out, rising to
+// hills at the edge of the world.
+float GroundHeight(const TrackSpec& spec, const TrackGeometry& g, float x, float z);
+
+// A small fixed hash noise in [0, 1), the same on every machine.
+float Hash01(int x, int z, int salt = 0);
 
 }  // namespace apex::track

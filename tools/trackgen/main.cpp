@@ -111,12 +111,19 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
                            {"drag", 0.12f},
                            {"angularDrag", 3},
                            {"interpolation", 1},
-                           {"constraints", 1 << 9}}),
-        Comp("BoxCollider", {{"size", V({0.45f, 0.55f, 1.05f})}, {"center", V({0, 0.75f, 0})}}),
+                           {"constraints", 1 << 9},
+                           {"continuousCollision", true}}),
+        // Low friction: two bikes that touch rub and part instead of hooking into each other.
+        Comp("BoxCollider", {{"size", V({0.45f, 0.55f, 1.05f})},
+                             {"center", V({0, 0.75f, 0})},
+                             {"friction", 0.25f}}),
         Comp("AudioSource",
              {{"clip", Asset("EngineLoop")}, {"loop", true}, {"volume", player ? 0.7f : 0.35f}}),
     };
     for (auto& c : driver) comps.push_back(c);
+    comps.push_back(Comp("OffTrackReset", {{"road", Obj("Road")},
+                                           {"WheelF", Obj(name + "/WheelF")},
+                                           {"WheelR", Obj(name + "/WheelR")}}));
     return {{"name", name},
             {"tag", tag},
             {"layer", kBikeLayer},
@@ -246,8 +253,25 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
         objects.push_back(o);
     };
     surface("Road", "Track", n + "_Road", "Asphalt", 1.0f, false);
-    surface("Barriers", "Track", n + "_Barriers", "Barrier", 0.3f, true);
+    // Slick barriers: a bike that meets one slides along it rather than climbing it.
+    surface("Barriers", "Track", n + "_Barriers", "Barrier", 0.05f, true);
     surface("Terrain", nullptr, n + "_Terrain", "Grass", 0.8f, false);
+
+    // The world's edge, unseen behind the hills: nothing leaves the terrain.
+    {
+        const Vec3 lo = g.boundsMin, hi = g.boundsMax, mid = (lo + hi) * 0.5f, size = hi - lo;
+        json walls = json::array();
+        auto wall = [&](const char* name, Vec3 at, Vec3 extent) {
+            walls.push_back({{"name", name},
+                             {"position", V(at)},
+                             {"components", {Comp("BoxCollider", {{"size", V(extent)}})}}});
+        };
+        wall("North", {mid.x, mid.y, hi.z + 1}, {size.x + 4, size.y, 2});
+        wall("South", {mid.x, mid.y, lo.z - 1}, {size.x + 4, size.y, 2});
+        wall("East", {hi.x + 1, mid.y, mid.z}, {2, size.y, size.z + 4});
+        wall("West", {lo.x - 1, mid.y, mid.z}, {2, size.y, size.z + 4});
+        objects.push_back({{"name", "WorldEdge"}, {"children", walls}});
+    }
 
     json wps = json::array();
     for (size_t i = 0; i < g.waypoints.size(); ++i) {

@@ -150,6 +150,7 @@ struct BodyState {
     bool comSet = false;
     Vec3 com{0};
     bool useGravity = true;
+    bool continuous = false;
     bool needsRebuild = true;
 
     // The pose last written to the object's Transform (read back), to notice code moving it.
