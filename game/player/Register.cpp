@@ -1,6 +1,7 @@
 #include "game/Register.h"
 #include "game/player/AnimSpeed.h"
 #include "game/player/Animate.h"
+#include "game/player/AxisButton.h"
 #include "game/player/BikeCamera.h"
 #include "game/player/BikeControl.h"
 #include "game/player/BikeResetAndWrongWay.h"
@@ -29,5 +30,6 @@ void RegisterPlayer(apex::ComponentRegistry& r) {
     r.Add<BikeCamera>();
     r.Add<BikeResetAndWrongWay>();
     r.Add<DisableObject>();
+    r.Add<AxisButton>();
     r.Add<TouchDriving>();
 }

@@ -148,14 +148,14 @@ float InputState::GetAxis(std::string_view name) const {
         if (horizontal_) return std::clamp(*horizontal_, -1.0f, 1.0f);
         const float pad = DeadZone(GetPadAxis("leftx")) + float(GetPadButton("dpright")) -
                           float(GetPadButton("dpleft"));
-        return std::clamp(KeyAxis("left", "a", "right", "d") + pad, -1.0f, 1.0f);
+        return std::clamp(KeyAxis("left", "a", "right", "d") + pad + ScreenAxis(name), -1.0f, 1.0f);
     }
     if (name == "Vertical") {
         if (vertical_) return std::clamp(*vertical_, -1.0f, 1.0f);
         // SDL's stick reads positive pushed down.
         const float pad = DeadZone(GetPadAxis("righttrigger")) -
                           DeadZone(GetPadAxis("lefttrigger")) - DeadZone(GetPadAxis("lefty"));
-        return std::clamp(KeyAxis("down", "s", "up", "w") + pad, -1.0f, 1.0f);
+        return std::clamp(KeyAxis("down", "s", "up", "w") + pad + ScreenAxis(name), -1.0f, 1.0f);
     }
     if (name == "Mouse X") return mouseDelta_.x * kMouseAxisScale;
     if (name == "Mouse Y") return mouseDelta_.y * kMouseAxisScale;
@@ -165,7 +165,29 @@ float InputState::GetAxis(std::string_view name) const {
 
 bool InputState::GetButton(std::string_view name) const {
     const VirtualButton* b = FindButton(name);
-    return b && (GetKey(b->key) || GetPadButton(b->pad));
+    return b && (GetKey(b->key) || GetPadButton(b->pad) || ScreenButton(name));
+}
+
+void InputState::SetScreenAxis(std::string_view axis, const void* button, float value) {
+    if (!std::isfinite(value)) return;
+    screenAxes_[{std::string(axis), button}] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void InputState::SetScreenButton(std::string_view name, const void* button, bool held) {
+    screenButtons_[{std::string(name), button}] = held;
+}
+
+float InputState::ScreenAxis(std::string_view axis) const {
+    float v = 0;
+    for (const auto& [key, value] : screenAxes_)
+        if (key.first == axis) v += value;
+    return v;
+}
+
+bool InputState::ScreenButton(std::string_view name) const {
+    for (const auto& [key, held] : screenButtons_)
+        if (held && key.first == name) return true;
+    return false;
 }
 
 bool InputState::GetButtonDown(std::string_view name) const {

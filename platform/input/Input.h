@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -113,6 +114,12 @@ class InputState {
     bool GetPadButtonDown(std::string_view name) const;
     bool GetPadButtonUp(std::string_view name) const;
     float GetPadAxis(std::string_view name) const;
+
+    // On-screen buttons that stand for an axis or a virtual button ("Horizontal", "Vertical",
+    // "Jump"), each under its own key: the values of all of them add to the keys and pads (a button
+    // is held while any is), held until that button sets its value again.
+    void SetScreenAxis(std::string_view axis, const void* button, float value);
+    void SetScreenButton(std::string_view name, const void* button, bool held);
 
     // True once a tilt came from a sensor (or a script) rather than from the keys.
     bool sensorTilt() const { return sensorTilt_; }
@@ -225,6 +232,10 @@ class InputState {
 
     KeyMap padButtons_;
     std::map<std::string, float, std::less<>> padAxes_;
+    float ScreenAxis(std::string_view axis) const;
+    bool ScreenButton(std::string_view name) const;
+    std::map<std::pair<std::string, const void*>, float> screenAxes_;  // by axis and button
+    std::map<std::pair<std::string, const void*>, bool> screenButtons_;
     bool sensorTilt_ = false;
     bool mouseAsTouch_ = false;
 

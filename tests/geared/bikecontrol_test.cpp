@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/common/Messages.h"
+#include "game/player/AxisButton.h"
 #include "game/player/BikeParts.h"
 #include "platform/core/ClassWide.h"
 #include "platform/core/Log.h"
@@ -83,6 +84,52 @@ TEST(GearedModes, RideOnlyBetweenEnableAndDisable) {
         }
         EXPECT_LT(b.control->speed, 3) << "rolls to a stop once controls are off";
     }
+}
+
+// On a phone the keyboard mode rides from on-screen buttons that stand for the axes and "Jump".
+TEST(GearedModes, OnScreenButtonsFeedTheKeyboardAxes) {
+    GearedRig rig;
+    rig.Ground();
+    GearedBike b = rig.MakeGeared({.mode = Mode::simple});
+    auto button = [&](const char* name, Rect r, const char* axis, float value,
+                      const char* virtualButton = "") {
+        ScreenPicture& p = rig.Picture(name, r);
+        auto& a = p.gameObject().AddComponent<AxisButton>();
+        a.button = &p;
+        a.axis = axis;
+        a.value = value;
+        a.virtualButton = virtualButton;
+        return &a;
+    };
+    const Rect throttle{1090, 620, 150, 150}, right{210, 620, 150, 150}, brake{920, 620, 150, 150};
+    button("Throttle", throttle, "Vertical", 1);
+    button("Left", {40, 620, 150, 150}, "Horizontal", -1);
+    button("Right", right, "Horizontal", 1);
+    AxisButton* jump = button("Brake", brake, "", 0, "Jump");
+    rig.Seconds(0.5);
+    b.control->EnableControls();
+    const Vec3 start = b.position();
+    rig.Frame([&](InputState& in) {
+        in.TouchBegin(1, bike_test::Centre(throttle));
+        in.TouchBegin(2, bike_test::Centre(right));
+    });
+    rig.Seconds(3);
+    EXPECT_EQ(rig.input.GetAxis("Vertical"), 1);
+    EXPECT_EQ(rig.input.GetAxis("Horizontal"), 1) << "the left button, not pressed, adds 0";
+    EXPECT_EQ(b.control->accel, 1);
+    EXPECT_GT(b.control->steer, 0.9f);
+    EXPECT_GT(glm::length(b.position() - start), 5);
+
+    rig.Frame([&](InputState& in) {
+        in.TouchEnd(2);
+        in.TouchBegin(3, bike_test::Centre(brake));
+    });
+    rig.Frames(2);
+    EXPECT_TRUE(jump->pressed);
+    EXPECT_TRUE(b.control->brake);
+    EXPECT_EQ(rig.input.GetAxis("Horizontal"), 0);
+    jump->SetEnabled(false);
+    EXPECT_FALSE(rig.input.GetButton("Jump")) << "a button switched off lets go";
 }
 
 TEST(GearedModes, ControlOperationsAreIgnoredWhileLocked) {

@@ -316,6 +316,31 @@ TEST(InputStateAxes, PadsFeedTheAxesAndJump) {
     }
 }
 
+// On-screen buttons add to the axes by their own keys, so one letting go does not cancel
+// another; a scripted SetAxis still overrides them all.
+TEST(InputStateAxes, ScreenButtonsAddUpEachUnderItsOwnKey) {
+    InputState s;
+    int left = 0, right = 0, throttle = 0, brake = 0;
+    s.SetScreenAxis("Horizontal", &left, -1);
+    s.SetScreenAxis("Horizontal", &right, 1);
+    s.SetScreenAxis("Vertical", &throttle, 1);
+    EXPECT_EQ(s.GetAxis("Horizontal"), 0);
+    EXPECT_EQ(s.GetAxis("Vertical"), 1);
+    s.SetScreenAxis("Horizontal", &left, 0);
+    s.BeginFrame();
+    EXPECT_EQ(s.GetAxis("Horizontal"), 1) << "held until set again";
+    s.KeyDown("down");
+    EXPECT_EQ(s.GetAxis("Vertical"), 0) << "adds to the keys";
+    s.SetScreenButton("Jump", &brake, true);
+    EXPECT_TRUE(s.GetButton("Jump"));
+    s.SetScreenButton("Jump", &brake, false);
+    EXPECT_FALSE(s.GetButton("Jump"));
+    s.SetScreenAxis("Vertical", &throttle, std::nanf(""));
+    EXPECT_EQ(s.GetAxis("Vertical"), 0) << "a NaN is refused";
+    s.SetAxis("Horizontal", -0.5f);
+    EXPECT_EQ(s.GetAxis("Horizontal"), -0.5f);
+}
+
 TEST(InputStateAxes, SetAxisHoldsUntilChangedAndOverridesKeys) {
     InputState s;
     s.SetAxis("Horizontal", 0.5f);

@@ -150,6 +150,23 @@ json Scene() {
                         {Comp("UiLabel", {{"text", "WRONG WAY"},
                                           {"rect", R(340, 120, 600, 90)},
                                           {"style", Asset("HudBig")}})}}});
+    // On a phone: buttons that stand for the keyboard's axes.
+    auto pad = [](const std::string& name, const std::string& tex, json rect, const char* axis,
+                  float value) {
+        return json{
+            {"name", name},
+            {"components",
+             {Comp("ScreenPicture", {{"texture", Asset(tex)}, {"rect", rect}}),
+              Comp("AxisButton",
+                   {{"button", Obj("TouchAxes/" + name)}, {"axis", axis}, {"value", value}})}}};
+    };
+    objects.push_back(
+        {{"name", "TouchAxes"},
+         {"children",
+          {pad("Left", "ButtonLeft", R(40, 620, 150, 150), "Horizontal", -1),
+           pad("Right", "ButtonRight", R(210, 620, 150, 150), "Horizontal", 1),
+           pad("Reverse", "ButtonReverse", R(920, 620, 150, 150), "Vertical", -1),
+           pad("Throttle", "ButtonThrottle", R(1090, 620, 150, 150), "Vertical", 1)}}});
     // No race starter here: the bikes take their controls when the scene starts.
     objects.push_back(
         {{"name", "Start"},
