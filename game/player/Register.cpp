@@ -4,6 +4,7 @@
 #include "game/player/AxisButton.h"
 #include "game/player/BikeCamera.h"
 #include "game/player/BikeControl.h"
+#include "game/player/BikeLean.h"
 #include "game/player/BikeResetAndWrongWay.h"
 #include "game/player/ChaseCamera.h"
 #include "game/player/DisableObject.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/Registry.h"
 
 void RegisterPlayer(apex::ComponentRegistry& r) {
+    r.Add<BikeLean>();
     r.Add<MotoBike_01>();
     r.Add<ChaseCamera>();
     r.Add<Animate>();

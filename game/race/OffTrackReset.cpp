@@ -27,7 +27,10 @@ void OffTrackReset::Fields(FieldVisitor& f) {
 bool OffTrackReset::OnRoad() const {
     for (const PhysicsWheel* w : {WheelF, WheelR}) {
         WheelHit hit;
-        if (w && w->GetGroundHit(hit) && hit.collider && &hit.collider->gameObject() == road)
+        if (!w || !w->GetGroundHit(hit) || !hit.collider) continue;
+        // The road or a part of it (its kerbs).
+        const Transform& t = hit.collider->transform();
+        if (&t.gameObject() == road || (t.parent() && &t.parent()->gameObject() == road))
             return true;
     }
     return false;
@@ -36,7 +39,8 @@ bool OffTrackReset::OnRoad() const {
 bool OffTrackReset::Riding(float& throttle) const {
     if (auto* p = gameObject().GetComponent<MotoBike_01>()) {
         throttle = p->mototrInput;
-        return p->enabled() && !p->stop;
+        // After the finish the bike rides itself home at a crawl: leave it be.
+        return p->enabled() && !p->stop && !p->auto_;
     }
     if (auto* a = gameObject().GetComponent<AI_Bike>()) {
         throttle = a->mototrInput;

@@ -13,7 +13,7 @@ class RigidBody;
 class OffTrackReset : public apex::Component {
     APEX_COMPONENT(OffTrackReset)
   public:
-    apex::GameObject* road = nullptr;  // the surface that counts as on the track
+    apex::GameObject* road = nullptr;  // the surface that counts as on the track, with its children
     float offRoadSeconds = 3;          ///< s with no wheel on the road
     float stuckSeconds = 4;            ///< s under stuckSpeed with the throttle open
     float stuckSpeed = 1.5f;           ///< m/s

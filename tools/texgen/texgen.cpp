@@ -110,6 +110,18 @@ Canvas Speedometer(int s, const Font& f) {
     return c;
 }
 
+// Red and white blocks, one of each down the texture, with a thin dark line between.
+Canvas Kerb(int s) {
+    Canvas c(s, s);
+    c.Fill([&](float, float) { return -1.0f; },
+           [&](float, float y) {
+               const float k = y / s;
+               if (std::abs(k - 0.5f) < 0.02f || k < 0.02f) return Rgba{0.2f, 0.2f, 0.2f, 1};
+               return k < 0.5f ? Rgba{0.85f, 0.12f, 0.1f, 1} : Rgba{0.94f, 0.94f, 0.92f, 1};
+           });
+    return c;
+}
+
 Canvas Surface(int s, Rgba a, Rgba b, int seed, float stripes) {
     Canvas c(s, s);
     uint32_t st = uint32_t(seed) * 2654435761u + 1;
@@ -195,5 +207,6 @@ int main(int argc, char** argv) {
     save(Surface(256, Rgba{0.23f, 0.24f, 0.26f, 1}, Rgba{0.33f, 0.34f, 0.36f, 1}, 1, 0), "Asphalt");
     save(Surface(256, Rgba{0.2f, 0.45f, 0.15f, 1}, Rgba{0.3f, 0.58f, 0.2f, 1}, 2, 0), "Grass");
     save(Surface(64, Rgba{0.85f, 0.1f, 0.08f, 1}, Rgba{0.95f, 0.95f, 0.95f, 1}, 3, 2), "Barrier");
+    save(Kerb(64), "Kerb");
     return failed ? 1 : 0;
 }

@@ -112,6 +112,30 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
     }
     g.road.ComputeNormals();
 
+    // Kerbs: a band each side from the road's edge to the foot of the barrier, a hair above the
+    // terrain, striped along its length by its uvs.
+    for (int side : {-1, 1})
+        for (size_t i = 0; i <= n; ++i) {
+            const TrackFrame f = ring(i);
+            const Vec3 in = f.position + f.right * (float(side) * spec.roadWidth / 2);
+            const Vec3 out =
+                f.position + f.right * (float(side) * (spec.roadWidth / 2 + spec.barrierOffset));
+            g.kerbs.positions.push_back(in);
+            g.kerbs.positions.push_back(out - Vec3(0, 0.02f, 0));
+            g.kerbs.uvs.push_back({0, f.distance / 3});
+            g.kerbs.uvs.push_back({1, f.distance / 3});
+        }
+    for (int side = 0; side < 2; ++side)
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t base = uint32_t(side * (n + 1) * 2);
+            const uint32_t a = base + uint32_t(i * 2), b = base + uint32_t((i + 1) * 2);
+            if (side == 0)
+                Quad(g.kerbs, a, a + 1, b + 1, b);
+            else
+                Quad(g.kerbs, a, b, b + 1, a + 1);
+        }
+    g.kerbs.ComputeNormals();
+
     // Barriers: a wall each side, faces on both sides so nothing slips through from behind.
     const float off = spec.roadWidth / 2 + spec.barrierOffset;
     for (int side : {-1, 1})

@@ -41,6 +41,7 @@ struct TrackGeometry {
     std::vector<TrackFrame> grid;     // start slots behind the line, pole first
     Vec3 boundsMin{0}, boundsMax{0};  ///< m, the terrain's box: nothing rides out of it
     Mesh road{"Road"};
+    Mesh kerbs{"Kerbs"};  // the verge from the road's edge to the barrier, part of the track
     Mesh barriers{"Barriers"};
     Mesh terrain{"Terrain"};
 };

@@ -32,25 +32,42 @@ Vec3 EulerOf(const TrackFrame& f) {
     return {0, WrapDegrees(yaw), 0};
 }
 
+// What sets one motorbike apart: its motor, weight, air drag and tyres.
+struct Tuning {
+    float torque = 240;  ///< N m at full throttle
+    float mass = 140;    ///< kg
+    float drag = 0.12f;  ///< 1/s
+    float grip = 2.0f;   // sideways peak friction
+};
+
+// The player's bike: a little quicker than the field on a straight, so a rider who keeps it
+// on the road wins by seconds, not minutes.
+const Tuning kPlayerTuning{250, 140, 0.155f, 2.0f};
+// The three computer riders, each its own: a light quick-steering one, a steady one with the
+// most grip, a heavy strong one that slides most.
+const Tuning kRiders[3] = {
+    {300, 135, 0.12f, 2.0f}, {260, 140, 0.12f, 2.2f}, {340, 150, 0.12f, 1.8f}};
+
 // One physics wheel under the body and the mesh object that shows it.
-void Wheel(json& children, const std::string& name, float z) {
-    children.push_back({{"name", name},
-                        {"position", V({0, 0.45f, z})},
-                        {"components",
-                         {Comp("PhysicsWheel", {{"radius", 0.33f},
-                                                {"mass", 15},
-                                                {"suspensionDistance", 0.25f},
-                                                {"spring", 26000},
-                                                {"damper", 2600},
-                                                {"targetPosition", 0.5f},
-                                                {"forwardFriction.extremumSlip", 0.3f},
-                                                {"forwardFriction.extremumValue", 1.3f},
-                                                {"forwardFriction.asymptoteSlip", 0.8f},
-                                                {"forwardFriction.asymptoteValue", 0.9f},
-                                                {"sidewaysFriction.extremumSlip", 0.25f},
-                                                {"sidewaysFriction.extremumValue", 2.0f},
-                                                {"sidewaysFriction.asymptoteSlip", 0.6f},
-                                                {"sidewaysFriction.asymptoteValue", 1.4f}})}}});
+void Wheel(json& children, const std::string& name, float z, float grip) {
+    children.push_back(
+        {{"name", name},
+         {"position", V({0, 0.45f, z})},
+         {"components",
+          {Comp("PhysicsWheel", {{"radius", 0.33f},
+                                 {"mass", 15},
+                                 {"suspensionDistance", 0.25f},
+                                 {"spring", 26000},
+                                 {"damper", 2600},
+                                 {"targetPosition", 0.5f},
+                                 {"forwardFriction.extremumSlip", 0.3f},
+                                 {"forwardFriction.extremumValue", 1.3f},
+                                 {"forwardFriction.asymptoteSlip", 0.8f},
+                                 {"forwardFriction.asymptoteValue", 0.9f},
+                                 {"sidewaysFriction.extremumSlip", 0.25f},
+                                 {"sidewaysFriction.extremumValue", grip},
+                                 {"sidewaysFriction.asymptoteSlip", 0.6f},
+                                 {"sidewaysFriction.asymptoteValue", grip * 0.7f}})}}});
     children.push_back({{"name", name + "Mesh"}, {"position", V({0, 0.33f, z})}});
 }
 
@@ -75,11 +92,11 @@ json Rider(Vec4 suit, Vec4 helmet) {
 }
 
 json Bike(const std::string& name, const std::string& tag, const TrackFrame& slot, json driver,
-          bool player, Vec4 paint) {
+          bool player, Vec4 paint, const Tuning& tune) {
     const Vec4 dark{0.08f, 0.08f, 0.09f, 1}, metal{0.65f, 0.66f, 0.7f, 1};
     json children = json::array();
-    Wheel(children, "WheelF", 0.78f);
-    Wheel(children, "WheelR", -0.72f);
+    Wheel(children, "WheelF", 0.78f, tune.grip);
+    Wheel(children, "WheelR", -0.72f, tune.grip);
     for (auto& c : children)
         if (c["name"].get<std::string>().ends_with("Mesh"))
             c["components"] = {Comp("MeshRenderer",
@@ -107,8 +124,8 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
                Comp("FrontTrigger")}}});
 
     json comps = {
-        Comp("RigidBody", {{"mass", 140},
-                           {"drag", 0.12f},
+        Comp("RigidBody", {{"mass", tune.mass},
+                           {"drag", tune.drag},
                            {"angularDrag", 3},
                            {"interpolation", 1},
                            {"constraints", 1 << 9},
@@ -121,6 +138,11 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
              {{"clip", Asset("EngineLoop")}, {"loop", true}, {"volume", player ? 0.7f : 0.35f}}),
     };
     for (auto& c : driver) comps.push_back(c);
+    json leaning = json::array();
+    for (const char* part :
+         {"Frame", "Tank", "Seat", "Fairing", "Fork", "Handlebar", "Exhaust", "Rider"})
+        leaning.push_back(Obj(name + "/" + part));
+    comps.push_back(Comp("BikeLean", {{"parts", leaning}}));
     comps.push_back(Comp("OffTrackReset", {{"road", Obj("Road")},
                                            {"WheelF", Obj(name + "/WheelF")},
                                            {"WheelR", Obj(name + "/WheelR")}}));
@@ -156,7 +178,7 @@ json PlayerBike(const TrackGeometry& g, int checkpoints) {
                  {"PauseTex", Asset("ButtonPause")},
                  {"PauseR", R(605, 92, 70, 70)},
                  {"Acts", {"Victory"}},
-                 {"Torque", 240},
+                 {"Torque", kPlayerTuning.torque},
                  {"SteerAngle", 25}});
     json checkpointsList = json::array();
     for (int i = 0; i < checkpoints; ++i)
@@ -202,13 +224,19 @@ json PlayerBike(const TrackGeometry& g, int checkpoints) {
     };
     json driver = {Comp("MotoBike_01", moto), Comp("myPosition", pos),
                    Comp("CarCheckpoint", {{"checkPointArray", checkpointsList}})};
-    return Bike("MotoPlayer", "Player", g.grid[3], driver, true, {0.85f, 0.1f, 0.08f, 1});
+    return Bike("MotoPlayer", "Player", g.grid[3], driver, true, {0.85f, 0.1f, 0.08f, 1},
+                kPlayerTuning);
 }
 
-json EnemyBike(const std::string& name, const TrackFrame& slot, Vec4 paint) {
+json EnemyBike(const std::string& name, const TrackFrame& slot, Vec4 paint, const Tuning& tune) {
     json ai = PathRefs(name);
-    ai.update({{"Torque", 240}});
-    return Bike(name, "Enemy", slot, {Comp("AI_Bike", ai), Comp("EnemyLapGet")}, false, paint);
+    ai.update({{"Torque", tune.torque}});
+    // The run's seed moves each rider a little about its own tuning.
+    return Bike(
+        name, "Enemy", slot,
+        {Comp("AI_Bike", ai), Comp("EnemyLapGet"),
+         Comp("RiderTuning", {{"torqueBand", 0.1f}, {"massBand", 0.04f}, {"gripBand", 0.04f}})},
+        false, paint, tune);
 }
 
 json Trigger(const std::string& name, const TrackFrame& f, float width, json comps) {
@@ -253,6 +281,13 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
         objects.push_back(o);
     };
     surface("Road", "Track", n + "_Road", "Asphalt", 1.0f, false);
+    // The kerbs are part of the road: a bike on them is still on the track.
+    surface("Kerbs", "Track", n + "_Kerbs", "Kerb", 1.0f, false);
+    {
+        json kerbs = objects.back();
+        objects.erase(objects.end() - 1);
+        objects.back()["children"] = json::array({kerbs});
+    }
     // Slick barriers: a bike that meets one slides along it rather than climbing it.
     surface("Barriers", "Track", n + "_Barriers", "Barrier", 0.05f, true);
     surface("Terrain", nullptr, n + "_Terrain", "Grass", 0.8f, false);
@@ -290,9 +325,9 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
                               {Comp("EnemyLap")}));
 
     objects.push_back(PlayerBike(g, int(g.checkpoints.size())));
-    objects.push_back(EnemyBike("MotoEnemy_A", g.grid[0], {0.1f, 0.35f, 0.9f, 1}));
-    objects.push_back(EnemyBike("MotoEnemy_B", g.grid[1], {0.1f, 0.7f, 0.25f, 1}));
-    objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2], {0.95f, 0.75f, 0.1f, 1}));
+    objects.push_back(EnemyBike("MotoEnemy_A", g.grid[0], {0.1f, 0.35f, 0.9f, 1}, kRiders[0]));
+    objects.push_back(EnemyBike("MotoEnemy_B", g.grid[1], {0.1f, 0.7f, 0.25f, 1}, kRiders[1]));
+    objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2], {0.95f, 0.75f, 0.1f, 1}, kRiders[2]));
 
     auto button = [](const std::string& name, const std::string& tex, json rect) {
         return json{{"name", name},
@@ -367,6 +402,7 @@ int main(int argc, char** argv) {
             const fs::path dir = content / "tracks" / spec.name;
             fs::create_directories(dir);
             WriteMeshFile(g.road, (dir / (spec.name + "_Road.mesh")).string());
+            WriteMeshFile(g.kerbs, (dir / (spec.name + "_Kerbs.mesh")).string());
             WriteMeshFile(g.barriers, (dir / (spec.name + "_Barriers.mesh")).string());
             WriteMeshFile(g.terrain, (dir / (spec.name + "_Terrain.mesh")).string());
             std::ofstream(content / "scenes" / (spec.name + ".scene.json"))
