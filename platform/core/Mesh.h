@@ -19,6 +19,9 @@ class Mesh : public Asset {
     std::vector<Vec2> uvs;      // empty or one per position
     std::vector<uint32_t> indices;
     uint32_t gpuHandle = 0;  // owned by the renderer
+    // The collision tree the tools made for these triangles ("Name.bvh" beside the file), or
+    // empty. Opaque here; the physics checks it against the triangles before using it.
+    std::vector<uint8_t> collisionTree;
 
     size_t triangleCount() const { return indices.size() / 3; }
     // Smooth normals from the triangles, for meshes made without them.

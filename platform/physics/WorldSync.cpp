@@ -264,11 +264,33 @@ void WorldImpl::Flush() {
     FreeDead();
 }
 
+bool MeshArrays(const std::vector<Vec3>& verts, const std::vector<uint32_t>& idx, const Vec3& s,
+                std::vector<btScalar>& outVertices, std::vector<int>& outIndices) {
+    outVertices.clear();
+    outIndices.clear();
+    outVertices.reserve(verts.size() * 3);
+    for (const Vec3& v : verts) {
+        outVertices.push_back(v.x * s.x);
+        outVertices.push_back(v.y * s.y);
+        outVertices.push_back(v.z * s.z);
+    }
+    bool bad = false;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= verts.size() || idx[i + 1] >= verts.size() || idx[i + 2] >= verts.size()) {
+            bad = true;
+            continue;
+        }
+        for (size_t j = 0; j < 3; ++j) outIndices.push_back(int(idx[i + j]));
+    }
+    return !bad;
+}
+
 void WorldImpl::BuildShape(ColliderState& c) {
     const Collider& k = *c.comp;
     const Vec3 s = Abs(k.transform().lossyScale());
     c.shape.reset();
     c.meshArray.reset();
+    c.tree.reset();
     c.meshVertices.clear();
     c.meshIndices.clear();
     c.volume = 0;
@@ -307,24 +329,7 @@ void WorldImpl::BuildShape(ColliderState& c) {
         }
         case Collider::Kind::Mesh: {
             const auto& mesh = static_cast<const MeshCollider&>(k);
-            const auto& verts = mesh.vertices();
-            const auto& idx = mesh.indices();
-            c.meshVertices.reserve(verts.size() * 3);
-            for (const Vec3& v : verts) {
-                c.meshVertices.push_back(v.x * s.x);
-                c.meshVertices.push_back(v.y * s.y);
-                c.meshVertices.push_back(v.z * s.z);
-            }
-            bool bad = false;
-            for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-                if (idx[i] >= verts.size() || idx[i + 1] >= verts.size() ||
-                    idx[i + 2] >= verts.size()) {
-                    bad = true;
-                    continue;
-                }
-                for (size_t j = 0; j < 3; ++j) c.meshIndices.push_back(int(idx[i + j]));
-            }
-            if (bad)
+            if (!MeshArrays(mesh.vertices(), mesh.indices(), s, c.meshVertices, c.meshIndices))
                 engine.log().Warning("MeshCollider on \"" + k.gameObject().name() +
                                      "\": triangles with indices out of range left out");
             if (c.meshIndices.empty()) {
@@ -333,8 +338,15 @@ void WorldImpl::BuildShape(ColliderState& c) {
             }
             c.meshArray = std::make_unique<btTriangleIndexVertexArray>(
                 int(c.meshIndices.size() / 3), c.meshIndices.data(), int(3 * sizeof(int)),
-                int(verts.size()), c.meshVertices.data(), int(3 * sizeof(btScalar)));
-            auto shape = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true, true);
+                int(c.meshVertices.size() / 3), c.meshVertices.data(), int(3 * sizeof(btScalar)));
+            // The tree made by the tools, when it is this mesh's; else built here.
+            const Mesh* shared = mesh.settings().sharedMesh;
+            btOptimizedBvh* tree = shared && !shared->collisionTree.empty()
+                                       ? LoadCollisionTree(shared->collisionTree, c.meshVertices,
+                                                           c.meshIndices, c.tree)
+                                       : nullptr;
+            auto shape = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true, !tree);
+            if (tree) shape->setOptimizedBvh(tree);
             // Triangles without a margin: things rest on the surface itself.
             shape->setMargin(0);
             c.shape = std::move(shape);

@@ -1,7 +1,7 @@
 #include "platform/scene/Registry.h"
 
 #include <fstream>
-
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -77,7 +77,13 @@ AssetRegistry::AssetRegistry() {
         return std::make_unique<TextAsset>(name, s.str());
     });
     AddLoader(".mesh", [](const std::string& name, const std::filesystem::path& file) {
-        return std::unique_ptr<Asset>(ReadMeshFile(name, file.string()));
+        std::unique_ptr<Mesh> mesh = ReadMeshFile(name, file.string());
+        std::filesystem::path tree = file;
+        tree.replace_extension(".bvh");
+        if (std::ifstream in{tree, std::ios::binary})
+            mesh->collisionTree.assign(std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>());
+        return std::unique_ptr<Asset>(std::move(mesh));
     });
 }
 

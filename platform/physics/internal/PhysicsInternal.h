@@ -30,6 +30,26 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) {
 }
 
 struct BodyState;
+// A collision tree read in place from a mesh's file (16-byte aligned, Bullet's allocator).
+void FreeTreeBuffer(void* p);
+struct TreeBufferFree {
+    void operator()(uint8_t* p) const { FreeTreeBuffer(p); }
+};
+using TreeBuffer = std::unique_ptr<uint8_t, TreeBufferFree>;
+
+// A mesh's triangles as Bullet takes them, scaled; false when triangles with indices out of
+// range had to be left out.
+bool MeshArrays(const std::vector<Vec3>& vertices, const std::vector<uint32_t>& indices,
+                const Vec3& scale, std::vector<btScalar>& outVertices,
+                std::vector<int>& outIndices);
+// The tree in `bytes` when it was made from exactly these arrays and is sound; null otherwise.
+btOptimizedBvh* LoadCollisionTree(const std::vector<uint8_t>& bytes,
+                                  const std::vector<btScalar>& vertices,
+                                  const std::vector<int>& indices, TreeBuffer& buffer);
+std::vector<uint8_t> SaveCollisionTree(const btOptimizedBvh& bvh,
+                                       const std::vector<btScalar>& vertices,
+                                       const std::vector<int>& indices);
+
 struct ColliderState;
 struct WheelState;
 struct JointState;
@@ -78,6 +98,7 @@ struct ColliderState {
     };
     std::vector<Link> seen;
 
+    TreeBuffer tree;  // a mesh's collision tree read from its file; outlives the shape
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btScalar> meshVertices;
