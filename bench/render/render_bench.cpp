@@ -3,7 +3,9 @@
 // Mesa's llvmpipe. Prints medians of the whole frame and of its parts; the GPU work of each
 // part is waited for (glFinish) so software GL is timed where it happens.
 //
-//   render_bench [--frames N] [--size WxH] [--scene NAME] [--shots DIR [--seconds S]]
+//   render_bench [--frames N] [--size WxH] [--scene NAME] [--scale S] [--shots DIR [--seconds S]]
+//
+// --scale: the 3D scene's render scale, 0 (the default) for the automatic one a player gets.
 //
 // With --shots it rides S seconds (default 80) and writes screenshots along the way: the
 // countdown, the race, the pause screen over the blurred race, and the end.
@@ -173,6 +175,7 @@ int main(int argc, char** argv) {
     int frames = 600, width = 1280, height = 800;
     double seconds = 80;
     std::string scene = "Track1", shots;
+    float scale = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -186,9 +189,11 @@ int main(int argc, char** argv) {
             shots = argv[++i];
         else if (a == "--seconds" && more)
             seconds = std::atof(argv[++i]);
+        else if (a == "--scale" && more)
+            scale = float(std::atof(argv[++i]));
         else {
             std::cerr << "usage: render_bench [--frames N] [--size WxH] [--scene NAME] "
-                         "[--shots DIR [--seconds S]]\n";
+                         "[--scale S] [--shots DIR [--seconds S]]\n";
             return 2;
         }
     }
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
         w.height = height;
         w.vsync = false;
         renderer = Renderer::Create(app.engine(), w);
+        renderer->SetRenderScale(scale);
     } catch (const std::exception& e) {
         std::cerr << "render_bench: " << e.what() << "\n";
         return 1;
@@ -286,8 +292,9 @@ int main(int argc, char** argv) {
                     Median(column(&Sample::present)));
     std::printf(
         "  last frame: %d draw calls, %d triangles, %d meshes, %d shadow casters, "
-        "%d GUI items\n",
-        st.drawCalls, st.triangles, st.meshesDrawn, st.shadowCasters, st.guiItems);
+        "%d GUI items, render scale %.3f\n",
+        st.drawCalls, st.triangles, st.meshesDrawn, st.shadowCasters, st.guiItems,
+        st.renderScale);
     app.engine().RemoveSubsystem(&after);
     app.engine().RemoveSubsystem(&before);
     app.engine().RemoveSubsystem(&tapper);

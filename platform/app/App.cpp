@@ -462,6 +462,10 @@ int App::RunWindowed(std::ostream& err) {
         const double dt =
             fixed ? kHeadlessFrame : std::chrono::duration<double>(start - last).count();
         last = start;
+        // The player's render scale, in percent; 0 or none is automatic. A screenshot is the
+        // same picture every time, so it never guesses.
+        const int percent = store_ ? store_->GetInt(kRenderScaleKey) : 0;
+        renderer_->SetRenderScale(percent > 0 ? float(percent) / 100.0f : shot ? 1.0f : 0.0f);
         Frame(dt);
         renderer_->Present();
         const double ms =

@@ -25,6 +25,10 @@ class UiSystem;
 
 namespace apex {
 
+// The saved store's key for the render scale of the 3D scene: a whole percent from 50 to 100,
+// or 0 (or none) for the automatic one that holds the frame rate.
+inline constexpr const char* kRenderScaleKey = "RenderScale";
+
 // What the command line asks of a run.
 struct AppOptions {
     bool headless = false;

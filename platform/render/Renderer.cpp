@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -40,6 +41,16 @@ struct Renderer::Impl {
     gl::BlurPass blur;
     gl::GuiPass gui;
     gl::Target frame;  // the picture of the frame: presented, and read back for screenshots
+    gl::Target scaled;  // the 3D scene below full size, scaled up into the frame
+    float asked = 0;    // the render scale set; 0: automatic
+    float scale = 1;    // in use
+    // Automatic scale: frame intervals over the last stretch, and a scale found too slow,
+    // not to be tried again for a while.
+    Clock::time_point lastRender{};
+    double intervalSum = 0;
+    int intervals = 0;
+    float tooSlow = 2;
+    int tooSlowFor = 0;  // stretches left
     RenderStats stats;
     std::function<void(const SDL_Event&)> handler;
     bool closed = false;
@@ -54,6 +65,7 @@ struct Renderer::Impl {
             blur.Destroy();
             scene.Destroy();
             frame.Destroy();
+            scaled.Destroy();
             cache.reset();
             SDL_GL_MakeCurrent(window, nullptr);
             SDL_GL_DeleteContext(context);
@@ -71,6 +83,37 @@ struct Renderer::Impl {
         SDL_GL_GetDrawableSize(window, &w, &h);
         w = std::max(w, 1);
         h = std::max(h, 1);
+    }
+
+    // Steps the automatic scale by the frame rate of the last stretch of frames.
+    void Adapt() {
+        const auto now = Clock::now();
+        if (lastRender != Clock::time_point{}) {
+            const double ms = std::chrono::duration<double, std::milli>(now - lastRender).count();
+            if (ms < 250) {  // a stall (loading, a dragged window) says nothing of drawing
+                intervalSum += ms;
+                ++intervals;
+            }
+        }
+        lastRender = now;
+        if (asked > 0) {
+            scale = std::clamp(asked, Renderer::kMinRenderScale, 1.0f);
+            return;
+        }
+        constexpr int kStretch = 30;  // frames
+        if (intervals < kStretch) return;
+        const double mean = intervalSum / intervals;
+        intervalSum = 0;
+        intervals = 0;
+        if (tooSlowFor > 0 && --tooSlowFor == 0) tooSlow = 2;
+        constexpr float kStep = 0.125f;
+        if (mean > 1000.0 / 57 && scale > Renderer::kMinRenderScale) {
+            tooSlow = scale;
+            tooSlowFor = 20;
+            scale = std::max(scale - kStep, Renderer::kMinRenderScale);
+        } else if (mean < 1000.0 / 80 && scale + kStep < tooSlow && scale < 1) {
+            scale = std::min(scale + kStep, 1.0f);
+        }
     }
 
     // The frame follows the window's size, whether or not a resize event was seen.
@@ -238,6 +281,14 @@ void Renderer::SetWindowSize(int width, int height) {
     SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
 }
 
+void Renderer::SetRenderScale(float scale) {
+    impl_->asked = std::isfinite(scale) && scale > 0 ? std::min(scale, 1.0f) : 0.0f;
+}
+
+float Renderer::renderScale() const {
+    return impl_->scale;
+}
+
 double Renderer::lastDrawMilliseconds() const {
     return impl_->stats.sceneMilliseconds + impl_->stats.guiMilliseconds;
 }
@@ -252,16 +303,31 @@ void Renderer::Render(Engine& engine) {
     m.MakeCurrent();
     m.Fit();
     m.stats = {};
-    m.frame.Bind();
+    m.Adapt();
+    m.stats.renderScale = m.scale;
     Camera* camera = Camera::shown(engine);
     if (camera && camera->isActiveAndEnabled()) {
-        m.scene.Draw(engine, *m.cache, *camera, m.frame.width, m.frame.height, m.stats);
+        const int w = std::max(1, int(std::lround(float(m.frame.width) * m.scale)));
+        const int h = std::max(1, int(std::lround(float(m.frame.height) * m.scale)));
+        const bool full = w == m.frame.width && h == m.frame.height;
+        gl::Target& target = full ? m.frame : m.scaled;
+        if (!full) m.scaled.Resize(w, h, true);
+        target.Bind();
+        m.scene.Draw(engine, *m.cache, *camera, target.width, target.height, m.stats);
         const BlurEffect* blur = camera->gameObject().GetComponent<BlurEffect>();
         if (blur && blur->isActiveAndEnabled()) {
-            m.blur.Apply(m.frame, blur->iterations, blur->blurSpread);
+            m.blur.Apply(target, blur->iterations, blur->blurSpread);
             m.stats.blurred = true;
         }
+        if (!full) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaled.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.fbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, m.frame.width, m.frame.height,
+                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            m.frame.Bind();
+        }
     } else {
+        m.frame.Bind();
         // No camera renders: black, as an empty stage would be.
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

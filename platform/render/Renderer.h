@@ -32,6 +32,7 @@ struct RenderStats {
     int shadowCasters = 0;
     int guiItems = 0;
     bool blurred = false;
+    float renderScale = 1;  // of the 3D scene's pixels
 };
 
 // The game's window and its OpenGL 3.3 renderer, on SDL2. Render draws the scene from the main
@@ -67,6 +68,13 @@ class Renderer : public Subsystem {
     bool fullscreen() const;
     // Sets the windowed size; the next PollEvents reports it to the input state.
     void SetWindowSize(int width, int height);
+
+    // The 3D scene is drawn at this fraction of the window's pixels and scaled up; the GUI
+    // always at full size. 0 picks it by itself: it steps down while frames miss 60 a second
+    // and back up while they have time to spare (between kMinRenderScale and 1).
+    static constexpr float kMinRenderScale = 0.5f;
+    void SetRenderScale(float scale);
+    float renderScale() const;  // the fraction in use now
 
     // CPU time of the last frame's drawing, for the report.
     double lastDrawMilliseconds() const;

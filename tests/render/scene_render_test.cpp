@@ -453,3 +453,38 @@ TEST(SceneRender, ParticlesAndLightGlowsAreDrawnAsRoundQuadsFacingTheCamera) {
 
 }  // namespace
 }  // namespace render_test
+
+namespace render_test {
+namespace {
+
+// Below full scale the 3D scene is drawn smaller and stretched over the window; the GUI is
+// drawn over it at the window's own size, so its edges stay sharp.
+TEST(SceneRender, ARenderScaleShrinksTheSceneButNotTheGui) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 400, 400);
+    rig.AddCamera();
+    rig.AddBox({0, 0, 3}, {1, 1, 1}, {0, 0, 1, 1});
+    Texture* red = rig.Keep(SolidTexture("Red", {255, 0, 0}));
+    GuiProbe& probe = rig.engine.CreateObject("Probe").AddComponent<GuiProbe>();
+    probe.draw = [red](Gui& g) { g.DrawTexture({101, 101, 50, 50}, red, ScaleMode::StretchToFill); };
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        rig.renderer->SetRenderScale(scale);
+        rig.Frame();
+        EXPECT_FLOAT_EQ(rig.renderer->stats().renderScale, scale);
+        const Image img = rig.Shot();
+        ASSERT_EQ(img.width, 400);
+        ASSERT_EQ(img.height, 400);
+        EXPECT_TRUE(Near(img.At(0.5f, 0.5f), {0, 0, 255}, 4)) << img.At(0.5f, 0.5f);
+        EXPECT_TRUE(Near(img.At(101, 101), {255, 0, 0}, 2)) << img.At(101, 101);
+        EXPECT_TRUE(Near(img.At(150, 150), {255, 0, 0}, 2)) << img.At(150, 150);
+        EXPECT_FALSE(Near(img.At(100, 100), {255, 0, 0}, 60)) << img.At(100, 100);
+        EXPECT_FALSE(Near(img.At(151, 151), {255, 0, 0}, 60)) << img.At(151, 151);
+    }
+    rig.renderer->SetRenderScale(0.1f);  // no lower than the floor
+    rig.Frame();
+    EXPECT_FLOAT_EQ(rig.renderer->renderScale(), Renderer::kMinRenderScale);
+}
+
+}  // namespace
+}  // namespace render_test
