@@ -293,8 +293,7 @@ int main(int argc, char** argv) {
     std::printf(
         "  last frame: %d draw calls, %d triangles, %d meshes, %d shadow casters, "
         "%d GUI items, render scale %.3f\n",
-        st.drawCalls, st.triangles, st.meshesDrawn, st.shadowCasters, st.guiItems,
-        st.renderScale);
+        st.drawCalls, st.triangles, st.meshesDrawn, st.shadowCasters, st.guiItems, st.renderScale);
     app.engine().RemoveSubsystem(&after);
     app.engine().RemoveSubsystem(&before);
     app.engine().RemoveSubsystem(&tapper);

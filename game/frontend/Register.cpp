@@ -26,6 +26,7 @@
 #include "game/frontend/SaveName.h"
 #include "game/frontend/SceneButton.h"
 #include "game/frontend/ScreenSwitch.h"
+#include "game/frontend/RenderQuality.h"
 #include "game/frontend/SettingScript.h"
 #include "game/frontend/ShowExitAd.h"
 #include "game/frontend/ShowPause.h"
@@ -63,6 +64,7 @@ void RegisterFrontend(apex::ComponentRegistry& r) {
     r.Add<SaveName>();
     r.Add<ScreenSwitch>();
     r.Add<SettingScript>();
+    r.Add<RenderQuality>();
     r.Add<ShowExitAd>();
     r.Add<ShowPause>();
     r.Add<BikeLocked>();

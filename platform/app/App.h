@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -24,10 +25,6 @@ class UiSystem;
 }  // namespace apex
 
 namespace apex {
-
-// The saved store's key for the render scale of the 3D scene: a whole percent from 50 to 100,
-// or 0 (or none) for the automatic one that holds the frame rate.
-inline constexpr const char* kRenderScaleKey = "RenderScale";
 
 // What the command line asks of a run.
 struct AppOptions {

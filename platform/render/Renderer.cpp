@@ -40,7 +40,7 @@ struct Renderer::Impl {
     gl::ScenePass scene;
     gl::BlurPass blur;
     gl::GuiPass gui;
-    gl::Target frame;  // the picture of the frame: presented, and read back for screenshots
+    gl::Target frame;   // the picture of the frame: presented, and read back for screenshots
     gl::Target scaled;  // the 3D scene below full size, scaled up into the frame
     float asked = 0;    // the render scale set; 0: automatic
     float scale = 1;    // in use
@@ -322,8 +322,8 @@ void Renderer::Render(Engine& engine) {
         if (!full) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaled.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.fbo);
-            glBlitFramebuffer(0, 0, w, h, 0, 0, m.frame.width, m.frame.height,
-                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, m.frame.width, m.frame.height, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
             m.frame.Bind();
         }
     } else {

@@ -3,6 +3,7 @@
 
 #include "FrontRig.h"
 #include "game/frontend/MusicManager.h"
+#include "game/frontend/RenderQuality.h"
 #include "game/frontend/SettingScript.h"
 #include "game/player/MotoBike_01.h"
 
@@ -193,4 +194,29 @@ TEST(MusicSetting, TheChoiceSurvivesARestartAndMutesTheMusicAtOnce) {
     };
     EXPECT_EQ(run(true), (Seen{true, false}));
     EXPECT_EQ(run(false), (Seen{false, true})) << "a new run reads the saved 0";
+}
+
+TEST(GraphicsSetting, EachClickStepsTheRenderScaleAndTheCaptionShowsIt) {
+    Rig rig;
+    rig.store.SetInt("RenderScale", 75);  // a choice from an earlier run
+    GameObject& o = rig.Dormant("GraphicsButton");
+    auto& button = o.AddComponent<UiButton>();
+    auto& quality = o.AddComponent<RenderQuality>();
+    quality.button = &button;
+    o.SetActive(true);
+    EXPECT_EQ(button.caption, "GRAPHICS: 75%");
+    struct Step {
+        int saved;
+        const char* caption;
+    };
+    const Step steps[] = {{50, "GRAPHICS: 50%"},
+                          {0, "GRAPHICS: AUTO"},
+                          {100, "GRAPHICS: 100%"},
+                          {75, "GRAPHICS: 75%"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.caption);
+        o.Send("OnClick");
+        EXPECT_EQ(rig.store.GetInt("RenderScale"), s.saved);
+        EXPECT_EQ(button.caption, s.caption);
+    }
 }

@@ -466,7 +466,9 @@ TEST(SceneRender, ARenderScaleShrinksTheSceneButNotTheGui) {
     rig.AddBox({0, 0, 3}, {1, 1, 1}, {0, 0, 1, 1});
     Texture* red = rig.Keep(SolidTexture("Red", {255, 0, 0}));
     GuiProbe& probe = rig.engine.CreateObject("Probe").AddComponent<GuiProbe>();
-    probe.draw = [red](Gui& g) { g.DrawTexture({101, 101, 50, 50}, red, ScaleMode::StretchToFill); };
+    probe.draw = [red](Gui& g) {
+        g.DrawTexture({101, 101, 50, 50}, red, ScaleMode::StretchToFill);
+    };
     for (float scale : {1.0f, 0.5f}) {
         SCOPED_TRACE(scale);
         rig.renderer->SetRenderScale(scale);

@@ -413,6 +413,9 @@ J PlayerSelection() {
                                                     {"isTouch", true},
                                                     {"SensoToggle", Ref("TiltToggle")},
                                                     {"TouchToggle", Ref("TouchToggle")}})));
+    settings.Child(
+        Button("GraphicsButton", "ShopButtonDark", "GRAPHICS: AUTO", R(390, 610, 500, 80))
+            .With(Comp("RenderQuality", {{"button", Ref("GraphicsButton")}})));
     settings.Child(Button("QuitButton", "ShopButtonOrange", "QUIT GAME", R(900, 690, 340, 86))
                        .With(Comp("ShowExitAd", {{"isExit", true}})));
     settings.Child(BackToHub("SettingsBack", "Settings"));
