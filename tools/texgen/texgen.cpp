@@ -86,24 +86,24 @@ Canvas Speedometer(int s, const Font& f) {
            [&](float, float y) {
                return Mix(Rgba{0.18f, 0.2f, 0.26f, 0.95f}, kInk, y / s);
            });
-    // Ticks from 0 to 200 over 240 degrees.
-    for (int i = 0; i <= 20; ++i) {
-        const float a = (-210.0f + 240.0f * i / 20) * 3.14159265f / 180;
-        const float r0 = m * (i % 5 == 0 ? 0.68f : 0.76f), r1 = m * 0.84f;
+    // Ticks from 0 to 120 over 240 degrees: the reading seldom passes 100.
+    for (int i = 0; i <= 24; ++i) {
+        const float a = (-210.0f + 240.0f * i / 24) * 3.14159265f / 180;
+        const bool major = i % 4 == 0;
+        const float r0 = m * (major ? 0.68f : 0.76f), r1 = m * 0.84f;
         const float ax = m + std::cos(a) * r0, ay = m + std::sin(a) * r0;
         const float bx = m + std::cos(a) * r1, by = m + std::sin(a) * r1;
-        const Rgba col = i >= 16 ? kAccent : kWhite;
+        const Rgba col = i >= 20 ? kAccent : kWhite;
         c.Fill(
             [&](float x, float y) {
                 const float ex = bx - ax, ey = by - ay;
                 const float t =
                     std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-                return std::hypot(x - (ax + ex * t), y - (ay + ey * t)) -
-                       (i % 5 == 0 ? 2.5f : 1.2f);
+                return std::hypot(x - (ax + ex * t), y - (ay + ey * t)) - (major ? 2.5f : 1.2f);
             },
             [&](float, float) { return col; });
-        if (i % 5 == 0)
-            f.Draw(c, std::to_string(i * 10), m + std::cos(a) * m * 0.52f,
+        if (major)
+            f.Draw(c, std::to_string(i * 5), m + std::cos(a) * m * 0.52f,
                    m + std::sin(a) * m * 0.52f, s * 0.07f, kWhite);
     }
     f.Draw(c, "km/h", m, m * 1.55f, s * 0.07f, Rgba{0.8f, 0.85f, 0.9f, 1});

@@ -345,7 +345,7 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
                        {"components",
                         {Comp("AudioSource", {{"playOnAwake", false}}),
                          Comp("CountDown", {{"countMax", 3},
-                                            {"r1", R(440, 230, 400, 200)},
+                                            {"r1", R(340, 110, 600, 240)},
                                             {"mySkin", Asset("Hud")},
                                             {"StartAudio", Asset("Countdown")}})}}});
     objects.push_back({{"name", "AdMobManager"}, {"components", {Comp("AdMobManager")}}});
