@@ -2,6 +2,7 @@
 #include "game/player/AnimSpeed.h"
 #include "game/player/Animate.h"
 #include "game/player/AxisButton.h"
+#include "game/player/BikeAnimation.h"
 #include "game/player/BikeCamera.h"
 #include "game/player/BikeControl.h"
 #include "game/player/BikeLean.h"
@@ -14,6 +15,7 @@
 #include "game/player/MotorBike_CameraMobile.h"
 #include "game/player/MotorBike_CameraStandalone.h"
 #include "game/player/MotorBike_Engine.h"
+#include "game/player/StartAnim.h"
 #include "game/player/TouchDriving.h"
 #include "platform/scene/Registry.h"
 
@@ -24,6 +26,8 @@ void RegisterPlayer(apex::ComponentRegistry& r) {
     r.Add<Animate>();
     r.Add<AnimSpeed>();
     r.Add<BikeControl>();
+    r.Add<BikeAnimation>();
+    r.Add<StartAnim>();
     r.Add<MotorBike_Engine>();
     r.Add<InputManagerJS>();
     r.Add<GUIManagerJS>();

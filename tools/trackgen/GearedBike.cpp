@@ -1,5 +1,6 @@
 #include "GearedBike.h"
 
+#include "GearedRider.h"
 #include "SceneJson.h"
 
 namespace apex::scenejson {
@@ -54,18 +55,9 @@ json GearedBike(const GearedBikeSpec& s) {
                                               {"additive", true},
                                               {"worldSpace", false}})}}};
     };
-    // The rider's parts are the joints the clips turn, so each carries its own mesh.
+    // The rider is a ragdoll whose bones the clips turn and whose hands and feet IK pins.
     const Vec4 suit{0.95f, 0.95f, 0.95f, 1}, helmet = s.paint;
-    json rider = {
-        {"name", "Rider"},
-        {"position", V({0, 0.57f, -0.15f})},
-        {"children",
-         {Part("Torso", "Box", {0, 0.3f, 0.05f}, {0.38f, 0.5f, 0.24f}, suit, {25, 0, 0}),
-          Part("Head", "Sphere", {0, 0.72f, 0.25f}, {0.3f, 0.3f, 0.32f}, helmet),
-          Part("ArmL", "Box", {-0.22f, 0.42f, 0.38f}, {0.09f, 0.09f, 0.5f}, suit, {15, 0, 0}),
-          Part("ArmR", "Box", {0.22f, 0.42f, 0.38f}, {0.09f, 0.09f, 0.5f}, suit, {15, 0, 0}),
-          Part("LegL", "Box", {-0.17f, -0.05f, 0.12f}, {0.12f, 0.12f, 0.55f}, dark, {25, 0, 0}),
-          Part("LegR", "Box", {0.17f, -0.05f, 0.12f}, {0.12f, 0.12f, 0.55f}, dark, {25, 0, 0})}}};
+    json rider = GearedRider(n + "/MainBody/Rider", {0, 0.57f, -0.15f}, suit, helmet);
     json body = {
         {"name", "MainBody"},
         {"children",
@@ -76,7 +68,12 @@ json GearedBike(const GearedBikeSpec& s) {
           Part("Fork", "Box", {0, 0.25f, 0.72f}, {0.05f, 0.6f, 0.05f}, metal, {-25, 0, 0}),
           {{"name", "Handlebar"},
            {"position", V({0, 0.65f, 0.55f})},
-           {"children", {Part("Bar", "Box", {0, 0, 0}, {0.65f, 0.04f, 0.04f}, dark)}}},
+           {"children",
+            [&] {
+                json c = RiderGrips(0.65f);
+                c.push_back(Part("Bar", "Box", {0, 0, 0}, {0.65f, 0.04f, 0.04f}, dark));
+                return c;
+            }()}},
           Part("Exhaust", "Cylinder", {0.18f, 0.07f, -0.45f}, {0.6f, 0.1f, 0.1f}, metal,
                {0, 90, 0}),
           {{"name", "BrakeLight"},
@@ -89,7 +86,9 @@ json GearedBike(const GearedBikeSpec& s) {
                             {"color", C(red)},
                             {"range", 3},
                             {"glowSize", 0.12f}})}}},
-          rider}}};
+          rider,
+          RiderPegs()[0],
+          RiderPegs()[1]}}};
     json fields = GearedBikeTuning();
     fields["controlMode"] = s.controlMode;
     fields["isAI"] = s.isAI;
@@ -118,7 +117,7 @@ json GearedBike(const GearedBikeSpec& s) {
                              {"constraints", 512}}),
           Comp("BoxCollider", {{"size", V({0.45f, 0.5f, 1.1f})}, {"center", V({0, 0.45f, 0})}}),
           Comp("AudioSource", {{"clip", Asset("EngineLoop")}, {"loop", true}, {"volume", 0.5f}}),
-          Comp("BikeControl", fields)}},
+          Comp("BikeControl", fields), RiderAnimation(n)}},
         {"children",
          {axle("AxleFront", "WheelFront", 0.75f),
           axle("AxleBack", "WheelBack", -0.72f),
@@ -127,6 +126,9 @@ json GearedBike(const GearedBikeSpec& s) {
           flame("Flame2", -0.18f),
           {{"name", "Nitro"},
            {"components", {Comp("AudioSource", {{"playOnAwake", false}, {"loop", true}})}}},
+          {{"name", "CrashSound"},
+           {"components",
+            {Comp("AudioSource", {{"clip", Asset("Crash")}, {"playOnAwake", false}})}}},
           {{"name", "EventPoint"}, {"position", V({0, 0.3f, 1.1f})}}}}};
 }
 
