@@ -182,6 +182,19 @@ void Animator::Blend(float dt) {
     Collect(controller->tree, 1, true, weights_);
     std::erase_if(weights_, [](const auto& kv) { return kv.second <= 0; });
 
+    if (rest_.empty()) {
+        std::vector<Transform*> stack(transform().children().begin(), transform().children().end());
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            rest_.push_back({t, t->localPosition(), t->localRotation()});
+            for (Transform* c : t->children()) stack.push_back(c);
+        }
+    }
+    for (const Rest& r : rest_) {
+        r.t->SetLocalPosition(r.position);
+        r.t->SetLocalRotation(r.rotation);
+    }
     std::vector<ClipSample> samples;
     for (AnimationClip* c : clips) {
         if (!c) continue;

@@ -63,7 +63,8 @@ float SolveTwoBoneIK(Transform& root, Transform& mid, Transform& end, const Vec3
 // clips, which pose the parts below its object once every late frame; then its IK passes may set
 // hand and foot goals, which two-bone IK reaches on the limbs named by the *Hand/*Foot fields
 // (each the end bone; its parent and grandparent are the lower and upper limb).
-// Switched off (disabled), it leaves the parts where they are.
+// Each pose starts from the parts' poses when first posed. Switched off (disabled), it leaves the
+// parts where they are.
 class Animator : public Component {
     APEX_COMPONENT(Animator)
   public:
@@ -143,6 +144,14 @@ class Animator : public Component {
     std::map<std::string, float, std::less<>> weights_;
     std::map<std::string, float, std::less<>> times_;  ///< s, per clip
     std::array<Goal, 4> goals_{};
+    // The parts' local poses when first posed: every pose starts from them, so what physics or
+    // IK did to a part while the controller was off does not stay.
+    struct Rest {
+        Transform* t;
+        Vec3 position;
+        Quat rotation;
+    };
+    std::vector<Rest> rest_;
     std::vector<Pass> passes_;
     bool inPass_ = false;
     mutable std::set<std::string, std::less<>> warned_;

@@ -173,6 +173,13 @@ void WorldImpl::BuildJoint(JointState& j) {
     } else {
         return;
     }
+    // A light forearm on a heavy torso hitting a wall: more passes and a firm pull back keep
+    // the joint from stretching under the impact.
+    j.constraint->setOverrideNumSolverIterations(40);
+    for (int axis = 0; axis < 3; ++axis) {
+        j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis);
+        j.constraint->setParam(BT_CONSTRAINT_CFM, 0.0f, axis);
+    }
     world->addConstraint(j.constraint.get(), true);  // the two joined do not collide
     j.a = a;
     j.b = b;

@@ -6,7 +6,7 @@ namespace apex::scenejson {
 
 namespace {
 
-constexpr float kUpperArm = 0.3f, kLowerArm = 0.3f;  ///< m
+constexpr float kUpperArm = 0.34f, kLowerArm = 0.34f;  ///< m
 constexpr float kUpperLeg = 0.42f, kLowerLeg = 0.42f;
 constexpr float kLimbRadius = 0.055f;
 
@@ -89,19 +89,19 @@ json GearedRider(const std::string& path, Vec3 seat, Vec4 suit, Vec4 helmet) {
                  {"children", {Mesh("Sphere", {0, 0.12f, 0.02f}, {0.3f, 0.3f, 0.32f}, helmet)}}};
     json children = json::array({Mesh("Box", {0, 0.27f, 0}, {0.36f, 0.5f, 0.22f}, suit), head,
                                  Limb("L", hips, "UpperArm", "LowerArm", "Hand", {-0.21f, 0.47f, 0},
-                                      -70, -40, kUpperArm, kLowerArm, 3, 2, suit, false),
+                                      -70, -40, kUpperArm, kLowerArm, 5, 4, suit, false),
                                  Limb("R", hips, "UpperArm", "LowerArm", "Hand", {0.21f, 0.47f, 0},
-                                      -70, -40, kUpperArm, kLowerArm, 3, 2, suit, false),
+                                      -70, -40, kUpperArm, kLowerArm, 5, 4, suit, false),
                                  Limb("L", hips, "UpperLeg", "LowerLeg", "Foot", {-0.11f, 0, 0},
-                                      -95, 93, kUpperLeg, kLowerLeg, 8, 5, dark, true),
+                                      -95, 93, kUpperLeg, kLowerLeg, 10, 8, dark, true),
                                  Limb("R", hips, "UpperLeg", "LowerLeg", "Foot", {0.11f, 0, 0}, -95,
-                                      93, kUpperLeg, kLowerLeg, 8, 5, dark, true)});
+                                      93, kUpperLeg, kLowerLeg, 10, 8, dark, true)});
     json torso = {
         {"name", "Hips"},
         {"rotation", V({35, 0, 0})},
         {"layer", kRiderLayer},
         {"components",
-         {Comp("RigidBody", {{"mass", 30}, {"isKinematic", true}, {"angularDrag", 2}}),
+         {Comp("RigidBody", {{"mass", 20}, {"isKinematic", true}, {"angularDrag", 2}}),
           Comp("BoxCollider", {{"size", V({0.34f, 0.5f, 0.2f})}, {"center", V({0, 0.27f, 0})}})}},
         {"children", children}};
     return {{"name", "Rider"},
