@@ -167,7 +167,6 @@ struct BodyState {
     uint64_t revision = ~uint64_t(0);
     float mass = -1;
     bool kinematic = false;
-    bool continuous = false;
     int constraints = -1;
     bool comSet = false;
     Vec3 com{0};
