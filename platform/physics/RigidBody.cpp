@@ -22,6 +22,7 @@ void RigidBody::Fields(FieldVisitor& f) {
     f("isKinematic", s.isKinematic);
     f("interpolation", s.interpolation);
     f("constraints", s.constraints);
+    f("continuousCollision", s.continuousCollision);
     bool automatic = !comSet_;
     f("automaticCenterOfMass", automatic);
     comSet_ = !automatic;
