@@ -221,12 +221,14 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
     // still slow off the grid (one could stop inside and never leave it) or on a waypoint
     // (where a put-back bike lands).
     int zones = 0;
+    std::vector<float> zoneAt;
     for (const Bend& b : TightBends(g, spec.tightRadius)) {
         float at = b.from - 28;
         if (at < kNoZoneAfterStart) continue;
         for (const TrackFrame& w : g.waypoints)
             if (std::abs(w.distance - at) < 3) at = w.distance + 4;
         const std::string k = std::to_string(zones++);
+        zoneAt.push_back(at);
         objects.push_back(Volume("BrakeZone_" + k, At(g, at), {width, 4, 3},
                                  {Comp("AIBrakeZone", {{"isEnttry", false}, {"SteerSet", 0.3f}})},
                                  "BrakeZone"));
@@ -274,10 +276,12 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
                                                     {"GearText", Obj("HUD/Gear")}}));
     objects.push_back(player);
 
-    // Fixed viewpoints a quarter, a half and three quarters round.
+    // Fixed viewpoints by the bends' zones, like a broadcast's cameras; a quarter, a half and
+    // three quarters round where there are fewer zones.
     for (int v = 1; v <= 3; ++v) {
-        const TrackFrame f = At(g, g.length * float(v) / 4);
-        const Vec3 at = f.position - f.right * 22.0f + f.forward * 25.0f + Vec3(0, 9, 0);
+        const TrackFrame f =
+            At(g, size_t(v) <= zoneAt.size() ? zoneAt[v - 1] : g.length * float(v) / 4);
+        const Vec3 at = f.position - f.right * 14.0f + f.forward * 14.0f + Vec3(0, 5, 0);
         objects.push_back({{"name", "View" + std::to_string(v)},
                            {"position", V(at)},
                            {"rotation", V(Look(f.position - at))}});
@@ -309,7 +313,7 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
                   {1, 0.55f, 0.1f, 1}),
           Button("Pause", "ButtonPause", R(1180, 150, 80, 80),
                  Message("Pause Control", "showMenu")),
-          Button("CameraSwitch", "ButtonResume", R(1180, 240, 80, 80),
+          Button("CameraSwitch", "ShopButtonDark", R(1180, 240, 80, 80),
                  Message("Main Camera", "CameraSwitch"), "CAM"),
           Button("Reset", "ButtonReset", R(1180, 330, 80, 80), Message(kPlayer, "ResetBike"))}}};
     objects.push_back(hud);
@@ -405,10 +409,10 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
          {"active", false},
          {"children",
           {Picture("Panel", "ResultsPanel", R(320, 140, 640, 480), 3),
-           Label("Outcome", "", R(320, 170, 640, 80), "HudBig", true, 6),
-           Label("Place", "", R(320, 260, 640, 70), "HudBig", true, 6),
-           Label("Prize", "", R(320, 335, 640, 70), "HudBig", true, 6),
-           Label("Time", "", R(320, 410, 640, 70), "HudBig", true, 6),
+           Label("Outcome", "", R(320, 245, 640, 60), "HudBig", true, 6),
+           Label("Place", "", R(320, 310, 640, 55), "HudBig", true, 6),
+           Label("Prize", "", R(320, 370, 640, 55), "HudBig", true, 6),
+           Label("Time", "", R(320, 430, 640, 55), "HudBig", true, 6),
            Button("Restart", "ButtonRestart", R(380, 520, 240, 84),
                   Comp("LoadNextLevel", {{"NextLevel", n}}), "", 6),
            Button("Menu", "ButtonContinue", R(660, 520, 240, 84),
