@@ -300,7 +300,8 @@ void Animation::Sample() {
 }
 
 void Animation::Apply() {
-    std::vector<ClipSample> samples;
+    static thread_local std::vector<ClipSample> samples;  // no allocation in a steady frame
+    samples.clear();
     for (auto& [n, s] : states_)
         if (s.enabled && s.weight > 0) samples.push_back({s.clip, s.time, s.weight});
     BlendPose(*this, samples, warned_);

@@ -41,7 +41,9 @@ Quat ShortSlerp(const Quat& a, const Quat& b, float t) {
 
 void BlendPose(Component& owner, const std::vector<ClipSample>& samples,
                std::set<std::string, std::less<>>& warned) {
-    std::vector<Blend> blends;
+    // Reused from call to call: posing runs every frame and must not allocate there.
+    static thread_local std::vector<Blend> blends;
+    blends.clear();
     auto blendOf = [&](Transform* t) -> Blend& {
         for (Blend& b : blends)
             if (b.target == t) return b;

@@ -226,8 +226,11 @@ int Depth(const Transform& t) {
 void WorldImpl::WriteInDepthOrder() {
     // A body below another body (a ragdoll's forearm under its upper arm) is written after it,
     // so the parent's move does not shift the child's object off the pose just written.
-    std::stable_sort(writes.begin(), writes.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    // Insertion sort: stable like std::stable_sort, without its buffer (no allocation in a
+    // step), and the list is short and nearly in order already.
+    for (size_t i = 1; i < writes.size(); ++i)
+        for (size_t j = i; j > 0 && writes[j].first < writes[j - 1].first; --j)
+            std::swap(writes[j], writes[j - 1]);
     for (auto& [depth, b] : writes) WriteTransform(*b, b->currPose);
     writes.clear();
 }
@@ -344,8 +347,14 @@ void WorldImpl::ReportContacts() {
         EventKind kind;
         Pair pair;
     };
+    // Both lists keep their room from step to step: a steady step does not allocate.
+    static thread_local std::vector<Event> spareEvents;
     std::vector<Event> events;
+    events.swap(spareEvents);
+    events.clear();
     std::vector<Pair> next;
+    next.swap(sparePairs);
+    next.clear();
     next.reserve(scratch.size());
     size_t i = 0, j = 0;
     while (i < scratch.size() || j < touching.size()) {
@@ -366,7 +375,11 @@ void WorldImpl::ReportContacts() {
         }
     }
     touching.swap(next);
-    if (events.empty()) return;
+    sparePairs.swap(next);
+    if (events.empty()) {
+        spareEvents.swap(events);
+        return;
+    }
 
     ++delivering;
     for (const Event& e : events) {
@@ -384,6 +397,8 @@ void WorldImpl::ReportContacts() {
         }
     }
     --delivering;
+    events.clear();
+    spareEvents.swap(events);
 }
 
 Collision WorldImpl::MakeCollision(const Pair& p, bool forA) const {

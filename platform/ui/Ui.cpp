@@ -132,7 +132,10 @@ struct UiSystem::Impl {
         fieldText.alignment = TextAnchor::MiddleLeft;
     }
 
-    std::vector<Element> Collect();
+    // The live elements of now, in drawing order; rebuilt in place, so a frame allocates
+    // nothing once the list has its room.
+    std::vector<Element>& Collect();
+    std::vector<Element> live;
     std::vector<Press> Track(const InputState& in, const std::vector<Element>& live);
     void Click(const InputState& in, std::vector<Element>& live);
     void Draw(Gui& gui, const std::vector<Element>& live);
@@ -140,7 +143,7 @@ struct UiSystem::Impl {
     const GuiStyle* Tinted(const GuiStyle* style, const Vec4& color);
 };
 
-std::vector<Element> UiSystem::Impl::Collect() {
+std::vector<Element>& UiSystem::Impl::Collect() {
     if (allVersion != engine.structureVersion()) {
         all.clear();
         for (GameObject* o : engine.AllObjects())
@@ -150,7 +153,7 @@ std::vector<Element> UiSystem::Impl::Collect() {
             }
         allVersion = engine.structureVersion();
     }
-    std::vector<Element> live;
+    live.clear();
     for (const Element& known : all) {
         Element e;
         AsElement(known, e);
@@ -378,7 +381,7 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::BeginGui(Engine&) {
-    std::vector<Element> live = impl_->Collect();
+    std::vector<Element>& live = impl_->Collect();
     if (const InputState* in = impl_->engine.Get<InputState>()) {
         impl_->Click(*in, live);
         for (const Element& e : live)

@@ -284,7 +284,8 @@ struct WorldImpl {
     };
     std::vector<Pair> touching;  // sorted
     std::vector<Pair> scratch;
-    int delivering = 0;  // > 0 while callbacks run: states are not freed
+    std::vector<Pair> sparePairs;  // last step's list, kept for its room
+    int delivering = 0;            // > 0 while callbacks run: states are not freed
 
     // --- lifetime ---
     void Build();     // a fresh Bullet world
