@@ -66,7 +66,10 @@ void BikeAnimation::Wake() {
         world->SetLayerCollision(player->gameObject().layer(), myBike->gameObject().layer(), false);
     DisableRagdoll(true);
     bikeRigidbody = myBike ? myBike->gameObject().GetComponent<RigidBody>() : nullptr;
-    if (animator) animator->AddIKPass(this, [this](Animator& a) { IKPass(a); });
+    if (animator) {
+        animator->AddIKPass(this, [this](Animator& a) { IKPass(a); });
+        animatorAlive_ = animator->Lifetime();
+    }
 }
 
 void BikeAnimation::OnStart() {
@@ -76,7 +79,8 @@ void BikeAnimation::OnStart() {
 }
 
 void BikeAnimation::OnDestroy() {
-    if (animator) animator->RemoveIKPass(this);
+    // When a scene goes, the rider (and its animator) may already be gone.
+    if (animator && !animatorAlive_.expired()) animator->RemoveIKPass(this);
 }
 
 void BikeAnimation::DisableRagdoll(bool active) {

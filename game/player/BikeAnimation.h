@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "platform/core/Engine.h"
 
 namespace apex {
@@ -54,4 +56,5 @@ class BikeAnimation : public apex::Component {
     void Wake();
     void IKPass(apex::Animator& a);
     bool woken_ = false;
+    std::weak_ptr<const void> animatorAlive_;
 };

@@ -111,6 +111,9 @@ class Animator : public Component {
     using IKPass = std::function<void(Animator&)>;
     void AddIKPass(const Component* owner, IKPass pass);
     void RemoveIKPass(const Component* owner);
+    // Expires when this animator goes: an owner that may outlive it (or go after it, as a whole
+    // scene is torn down) checks it before removing its pass.
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
     // Poses the parts now for dt seconds more of clip time (tests, tools); the late frame does it.
     void Evaluate(float dt);
@@ -152,6 +155,7 @@ class Animator : public Component {
         Quat rotation;
     };
     std::vector<Rest> rest_;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
     std::vector<Pass> passes_;
     bool inPass_ = false;
     mutable std::set<std::string, std::less<>> warned_;
