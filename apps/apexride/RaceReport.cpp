@@ -7,9 +7,12 @@
 #include "game/race/CarCheckpoint.h"
 #include "game/race/EnemyLapGet.h"
 #include "game/race/OffTrackReset.h"
+#include "game/race/PositionManager.h"
+#include "game/race/RankManager.h"
 #include "game/race/myPosition.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/SavedStore.h"
 
 using namespace apex;
@@ -159,6 +162,29 @@ json RaceReport::Report(Engine& e) const {
                          {"inside_bounds", b.insideBounds},
                          {"at", {b.lastPos.x, b.lastPos.y, b.lastPos.z}}});
     }
+    // The distance ranking: each bike's odometer, and which has gone furthest.
+    std::vector<float> ridden;
+    for (const char* n : RankManager::kBikeNames) {
+        GameObject* o = e.Find(n);
+        const auto* odo = o ? o->GetComponent<PositionManager>() : nullptr;
+        ridden.push_back(odo ? odo->dist : 0.0f);
+    }
+    for (json& b : bikes)
+        for (size_t i = 0; i < 4; ++i)
+            if (b["name"] == RankManager::kBikeNames[i]) b["distance_m"] = ridden[i];
+    if (e.FindObjectOfType<PositionManager>()) {
+        const int leader = RankManager::MaxValue(ridden);
+        r["leader_by_distance"] = leader >= 0 ? RankManager::kBikeNames[leader] : "";
+    }
+    // What the player's bike and rider wear: the pictures the shops' choices gave them.
+    auto look = [&](const char* path) -> json {
+        GameObject* o = e.Find("MotoPlayer");
+        Transform* t = o ? o->transform().Find(path) : nullptr;
+        auto* mr = t ? t->gameObject().GetComponent<MeshRenderer>() : nullptr;
+        return mr && mr->texture ? json(mr->texture->name()) : json();
+    };
+    r["player_bike"] = look("Tank");
+    r["player_rider"] = look("Rider/Torso");
     r["bikes"] = bikes;
     r["overtakes"] = overtakes_;
     if (auto* s = e.Get<apex::SavedStore>())

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RaceReport.h"
 #include "RideReport.h"
 #include "game/Register.h"
 #include "game/player/MotorBike_Engine.h"
 #include "platform/app/App.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/SavedStore.h"
 
 using namespace apex;
 namespace fs = std::filesystem;
@@ -20,9 +23,16 @@ struct Ride {
     fs::path base;
     std::unique_ptr<App> app;
     RideReport ride;
+    RaceReport race;
 
-    Ride(const std::string& scene, const std::string& input) {
+    Ride(const std::string& scene, const std::string& input,
+         const std::function<void(SavedStore&)>& preset = {}) {
         base = fs::temp_directory_path() / ("apex_ride_" + std::to_string(::getpid()) + scene);
+        fs::remove(base.string() + ".db");
+        if (preset) {
+            SavedStore store(base.string() + ".db");
+            preset(store);
+        }
         AppOptions o;
         o.headless = true;
         o.scene = scene;
@@ -32,9 +42,11 @@ struct Ride {
         app = std::make_unique<App>(o);
         RegisterGameComponents(app->components());
         app->engine().AddSubsystem(&ride);
+        app->engine().AddSubsystem(&race);
         app->Open();
     }
     ~Ride() {
+        app->engine().RemoveSubsystem(&race);
         app->engine().RemoveSubsystem(&ride);
         app.reset();
         for (const char* ext : {".db", ".db-wal", ".db-shm"}) fs::remove(base.string() + ext);
@@ -80,6 +92,31 @@ TEST(FreeRideScenario, MenuButtonLeadsInAndTheBackKeyLeadsOut) {
     r.Until(5);
     EXPECT_EQ(r.Scene(), "Menu");
     fs::remove(script);
+}
+
+// The bike and rider chosen in the shops (their selection keys in the store) dress the player's
+// bike in every race; the computer riders draw their looks from the same four.
+TEST(ShopLooks, TheChosenBikeAndRiderDressThePlayerInEveryRace) {
+    for (const char* track : {"Track1", "Track2", "Track3"}) {
+        SCOPED_TRACE(track);
+        Ride r(track, "", [](SavedStore& s) {
+            s.SetInt("SelectedIndex", 2);
+            s.SetInt("SelectedPlayer", 3);
+        });
+        r.Until(1);
+        const nlohmann::json report = r.race.Report(r.app->engine());
+        EXPECT_EQ(report["player_bike"], "ShopBike_2");
+        EXPECT_EQ(report["player_rider"], "ShopRider_3");
+        for (auto [bike, part] :
+             {std::pair{"MotoEnemy_A", "Tank"}, {"MotoEnemy_B", "Rider/Head"}}) {
+            const Transform* t = r.app->engine().Find(bike)->transform().Find(part);
+            ASSERT_NE(t, nullptr) << bike;
+            const auto* mr = t->gameObject().GetComponent<MeshRenderer>();
+            ASSERT_TRUE(mr && mr->texture) << bike;
+            EXPECT_TRUE(mr->texture->name().starts_with("Shop")) << mr->texture->name();
+        }
+        EXPECT_EQ(report["leader_by_distance"].is_string(), true);
+    }
 }
 
 }  // namespace

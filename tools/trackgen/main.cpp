@@ -91,6 +91,13 @@ json Rider(Vec4 suit, Vec4 helmet) {
           Part("LegR", "Box", {0.17f, -0.05f, 0.12f}, {0.12f, 0.12f, 0.55f}, dark, {25, 0, 0})}}};
 }
 
+// The four looks the shops sell, by index.
+json ShopLooks(const std::string& prefix) {
+    json list = json::array();
+    for (int i = 0; i < 4; ++i) list.push_back(Asset(prefix + std::to_string(i)));
+    return list;
+}
+
 json Bike(const std::string& name, const std::string& tag, const TrackFrame& slot, json driver,
           bool player, Vec4 paint, const Tuning& tune) {
     const Vec4 dark{0.08f, 0.08f, 0.09f, 1}, metal{0.65f, 0.66f, 0.7f, 1};
@@ -102,19 +109,41 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
             c["components"] = {Comp("MeshRenderer",
                                     {{"mesh", Asset("Wheel")}, {"color", {0.1f, 0.1f, 0.11f, 1}}})};
     children.push_back({{"name", "CoM"}, {"position", V({0, 0.35f, 0})}});
-    children.push_back(Part("Frame", "Box", {0, 0.55f, 0}, {0.3f, 0.3f, 1.0f}, paint));
-    children.push_back(Part("Tank", "Box", {0, 0.78f, 0.22f}, {0.34f, 0.22f, 0.45f}, paint));
-    children.push_back(Part("Seat", "Box", {0, 0.76f, -0.3f}, {0.26f, 0.08f, 0.5f}, dark));
+    // Frame, tank and fairing wear the paint picture of the bike chosen in the shop (the
+    // player's) or drawn at random (the others), so they are white under it.
+    const Vec4 white{1, 1, 1, 1};
+    const json paintLook =
+        player ? Comp("GetTex", {{"isBike", true}, {"Tex", ShopLooks("ShopBike_")}}) : json();
+    auto painted = [&](json part) {
+        part["components"][0]["fields"]["color"] = {white.x, white.y, white.z, white.w};
+        if (player) part["components"].push_back(paintLook);
+        return part;
+    };
+    children.push_back(painted(Part("Frame", "Box", {0, 0.55f, 0}, {0.3f, 0.3f, 1.0f}, paint)));
     children.push_back(
-        Part("Fairing", "Box", {0, 0.8f, 0.58f}, {0.36f, 0.35f, 0.25f}, paint, {-20, 0, 0}));
+        painted(Part("Tank", "Box", {0, 0.78f, 0.22f}, {0.34f, 0.22f, 0.45f}, paint)));
+    children.push_back(Part("Seat", "Box", {0, 0.76f, -0.3f}, {0.26f, 0.08f, 0.5f}, dark));
+    children.push_back(painted(
+        Part("Fairing", "Box", {0, 0.8f, 0.58f}, {0.36f, 0.35f, 0.25f}, paint, {-20, 0, 0})));
     children.push_back(
         Part("Fork", "Box", {0, 0.58f, 0.72f}, {0.05f, 0.6f, 0.05f}, metal, {-25, 0, 0}));
     children.push_back(Part("Handlebar", "Box", {0, 0.98f, 0.55f}, {0.65f, 0.04f, 0.04f}, dark));
     children.push_back(
         Part("Exhaust", "Cylinder", {0.18f, 0.4f, -0.45f}, {0.6f, 0.1f, 0.1f}, metal, {0, 90, 0}));
-    children.push_back(
-        Rider(player ? Vec4(0.95f, 0.95f, 0.95f, 1) : paint * 0.8f + Vec4(0, 0, 0, 0.2f),
-              player ? Vec4(0.9f, 0.1f, 0.1f, 1) : Vec4(0.15f, 0.15f, 0.18f, 1)));
+    // The suit and helmet wear the rider picture: the one chosen in the shop, or a random one.
+    json rider = Rider(white, white);
+    const json riderLook = {{"Helmet", Obj(name + "/Rider/Head")},
+                            {"HelmetTex", ShopLooks("ShopRider_")},
+                            {"Body", Obj(name + "/Rider/Torso")},
+                            {"BodyTex", ShopLooks("ShopRider_")}};
+    if (player) {
+        rider["components"].push_back(Comp("GetTex", riderLook));
+    } else {
+        json look = riderLook;
+        look["isPlayer"] = true;  // its rider's look, not its bike's
+        rider["components"].push_back(Comp("GetRandomTex", look));
+    }
+    children.push_back(rider);
     if (player)
         children.push_back(
             {{"name", "FrontTrigger"},
@@ -146,6 +175,11 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
     comps.push_back(Comp("OffTrackReset", {{"road", Obj("Road")},
                                            {"WheelF", Obj(name + "/WheelF")},
                                            {"WheelR", Obj(name + "/WheelR")}}));
+    // Every bike keeps an odometer for the distance ranking.
+    comps.push_back(Comp("PositionManager"));
+    if (!player)
+        comps.push_back(Comp("GetRandomTex",
+                             {{"MainMat", Obj(name + "/Tank")}, {"Tex", ShopLooks("ShopBike_")}}));
     return {{"name", name},
             {"tag", tag},
             {"layer", kBikeLayer},
@@ -328,6 +362,12 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
     objects.push_back(EnemyBike("MotoEnemy_A", g.grid[0], {0.1f, 0.35f, 0.9f, 1}, kRiders[0]));
     objects.push_back(EnemyBike("MotoEnemy_B", g.grid[1], {0.1f, 0.7f, 0.25f, 1}, kRiders[1]));
     objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2], {0.95f, 0.75f, 0.1f, 1}, kRiders[2]));
+    objects.push_back({{"name", "RankManager"},
+                       {"components",
+                        {Comp("RankManager", {{"dist", {0, 0, 0, 0}},
+                                              {"Bikes",
+                                               {Obj("MotoEnemy_A"), Obj("MotoEnemy_B"),
+                                                Obj("MotoEnemy_C"), Obj("MotoPlayer")}}})}}});
 
     auto button = [](const std::string& name, const std::string& tex, json rect) {
         return json{{"name", name},
