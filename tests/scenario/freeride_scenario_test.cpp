@@ -85,10 +85,16 @@ TEST(FreeRideScenario, MenuButtonLeadsInAndTheBackKeyLeadsOut) {
                           << R"({"t":4.1,"key":"up","name":"escape"})"
                              "\n";
     Ride r("Menu", script.string());
-    r.Until(0.5);
+    r.Until(0.2);
     EXPECT_EQ(r.Scene(), "Menu");
+    // The showroom turns (Rotate, 25 degrees a second about y).
+    Transform& showroom = r.app->engine().Find("Showroom")->transform();
+    const float yaw = showroom.eulerAngles().y;
+    r.Until(0.5);
+    EXPECT_NEAR(DeltaAngle(yaw, showroom.eulerAngles().y), 25 * 0.3f, 0.5f);
     r.Until(2);
     EXPECT_EQ(r.Scene(), "FreeRide");
+    EXPECT_EQ(r.app->input().sleepTimeout(), InputState::kNeverSleep) << "StayAwake";
     r.Until(5);
     EXPECT_EQ(r.Scene(), "Menu");
     fs::remove(script);

@@ -325,6 +325,8 @@ json Scene(const TrackGeometry& g) {
     for (json& b : Buttons(start)) objects.push_back(b);
     objects.push_back(
         {{"name", "GUIManager"}, {"components", {Comp("GUIManagerJS"), Comp("InputManagerJS")}}});
+    // A ride with no touches for a while must not let the screen dim.
+    objects.push_back({{"name", "StayAwake"}, {"components", {Comp("StayAwake")}}});
     objects.push_back({{"name", "Exit"},
                        {"components",
                         {Comp("SceneButton", {{"scene", "Menu"},
