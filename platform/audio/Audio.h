@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 
@@ -81,7 +82,11 @@ class AudioListener : public Component {
 // deterministic) when headless or when there is no sound card. Pausing holds every source.
 class AudioSystem : public Subsystem {
   public:
-    static AudioSystem& Of(Engine& e) { return *e.Get<AudioSystem>(); }
+    static AudioSystem& Of(Engine& e) {
+        AudioSystem* a = e.Get<AudioSystem>();
+        APEX_ASSERT_MSG(a, "this engine has no AudioSystem");
+        return *a;
+    }
     // Makes the engine's audio, provides it and adds it to the frame. The caller keeps it and
     // destroys it before the engine; it leaves the engine as it goes.
     // headless: loopback device. Without any device the game runs silently and says so once;

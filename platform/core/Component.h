@@ -39,6 +39,9 @@ class Component {
 
     // Public fields, by name, in declaration order; and the named messages answered.
     virtual void Fields(FieldVisitor&) {}
+    // What is wrong with the settings, in a few words ("mass must be above 0, not -1"), or
+    // empty: the scene loader reports it as the scene's fault, where code would assert.
+    virtual std::string SettingsFault() const { return {}; }
     virtual void Messages(MessageTable&) {}
 
     GameObject& gameObject() const { return *object_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
+
 namespace apex {
 
 namespace {
@@ -49,6 +51,7 @@ void Engine::BeginBatch() {
 }
 
 void Engine::EndBatch() {
+    APEX_ASSERT_MSG(batchDepth_ > 0, "EndBatch without its BeginBatch");
     if (--batchDepth_ > 0) return;
     std::vector<GameObject*> batch;
     batch.swap(batch_);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
@@ -26,7 +27,10 @@ class GameObject {
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
+    void SetLayer(int l) {
+        APEX_ASSERT_MSG(l >= 0 && l <= 31, "layers are 0 to 31");
+        layer_ = l < 0 ? 0 : (l > 31 ? 31 : l);
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -1,5 +1,8 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+
+#include "platform/core/Assert.h"
 
 namespace apex {
 
@@ -19,7 +22,10 @@ class Time {
     double realtimeSinceStartup() const { return realtime_; }
     double timeSinceLevelLoad() const { return time() - levelLoadTime_; }
     float timeScale() const { return timeScale_; }
-    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    void SetTimeScale(float s) {
+        APEX_ASSERT_MSG(std::isfinite(s) && s >= 0, "a time scale is a finite number of 0 or more");
+        timeScale_ = s < 0 ? 0 : s;
+    }
     int64_t frameCount() const { return frames_; }
     int64_t physicsStepCount() const { return physicsSteps_; }
     bool inPhysicsStep() const { return inPhysicsStep_; }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Texture.h"
 
@@ -86,7 +87,11 @@ struct GuiItem {
 // first drawn under it. A press still down when a scene loads clicks nothing on the new one.
 class Gui : public Subsystem {
   public:
-    static Gui& Of(Engine& e) { return *e.Get<Gui>(); }
+    static Gui& Of(Engine& e) {
+        Gui* g = e.Get<Gui>();
+        APEX_ASSERT_MSG(g, "this engine has no Gui");
+        return *g;
+    }
     // A Gui provided to and added to `e`; destroying it takes it out of the engine again.
     // Keep it in whatever owns the engine, declared after it.
     static std::unique_ptr<Gui> Create(Engine& e);

@@ -72,6 +72,20 @@ void PhysicsWheel::Fields(FieldVisitor& f) {
     f.state("compression", compression_);
 }
 
+std::string PhysicsWheel::SettingsFault() const {
+    const WheelSettings& s = settings_;
+    const std::pair<const char*, float> above0[] = {{"radius", s.radius}, {"mass", s.mass}};
+    for (const auto& [name, v] : above0)
+        if (!(v > 0)) return std::string(name) + " must be above 0, not " + std::to_string(v);
+    const std::pair<const char*, float> atLeast0[] = {{"suspensionDistance", s.suspensionDistance},
+                                                      {"spring", s.spring},
+                                                      {"damper", s.damper},
+                                                      {"wheelDampingRate", s.wheelDampingRate}};
+    for (const auto& [name, v] : atLeast0)
+        if (!(v >= 0)) return std::string(name) + " must be 0 or more, not " + std::to_string(v);
+    return {};
+}
+
 void PhysicsWheel::OnEnable() {
     if (auto* w = engine().Get<PhysicsWorld>()) w->impl_->Attach(*this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -81,6 +82,7 @@ class PhysicsWheel : public Component {
     uint64_t settingsRevision() const { return settingsRevision_; }  // grows with every edit
 
     void Fields(FieldVisitor& f) override;
+    std::string SettingsFault() const override;
 
     bool isGrounded() const { return grounded_; }
     // False while in the air.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/physics/internal/PhysicsInternal.h"
 
 namespace apex {
@@ -38,6 +39,7 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    APEX_ASSERT_MSG(a >= 0 && a <= 31 && b >= 0 && b <= 31, "layers are 0 to 31");
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     auto& m = impl_->matrix;
     const LayerMask ma = m[a], mb = m[b];
@@ -55,11 +57,13 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
+    APEX_ASSERT_MSG(a >= 0 && a <= 31 && b >= 0 && b <= 31, "layers are 0 to 31");
     if (a < 0 || a > 31 || b < 0 || b > 31) return false;
     return (impl_->matrix[a] & LayerBit(b)) != 0;
 }
 
 LayerMask PhysicsWorld::CollisionMask(int layer) const {
+    APEX_ASSERT_MSG(layer >= 0 && layer <= 31, "layers are 0 to 31");
     return layer < 0 || layer > 31 ? 0 : impl_->matrix[layer];
 }
 

@@ -1,5 +1,9 @@
 #include "platform/physics/RigidBody.h"
 
+#include <cmath>
+#include <string>
+
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/internal/PhysicsInternal.h"
 
@@ -36,6 +40,15 @@ void RigidBody::Fields(FieldVisitor& f) {
     f.state("angularVelocity", w);
 }
 
+std::string RigidBody::SettingsFault() const {
+    const BodySettings& s = settings_;
+    if (!(s.mass > 0)) return "mass must be above 0, not " + std::to_string(s.mass);
+    if (!(s.drag >= 0)) return "drag must be 0 or more, not " + std::to_string(s.drag);
+    if (!(s.angularDrag >= 0))
+        return "angularDrag must be 0 or more, not " + std::to_string(s.angularDrag);
+    return {};
+}
+
 BodySettings& RigidBody::EditSettings() {
     ++settingsRevision_;
     if (world_) world_->impl_->settingsEdited = true;
@@ -64,6 +77,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::SetVelocity(const Vec3& v) {
+    APEX_ASSERT_MSG(IsFinite(v), "a motion of NaN or infinity");
     BodyState* s = Live();
     if (!s) {
         restVelocity_ = v;
@@ -81,6 +95,7 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
+    APEX_ASSERT_MSG(IsFinite(w), "a motion of NaN or infinity");
     BodyState* s = Live();
     if (!s) {
         restAngularVelocity_ = w;
@@ -109,6 +124,7 @@ Quat RigidBody::rotation() const {
 }
 
 void RigidBody::SetPosition(const Vec3& p) {
+    APEX_ASSERT_MSG(IsFinite(p), "a motion of NaN or infinity");
     BodyState* s = Live();
     if (!s) {
         transform().SetPosition(p);
@@ -120,6 +136,7 @@ void RigidBody::SetPosition(const Vec3& p) {
 }
 
 void RigidBody::SetRotation(const Quat& q) {
+    APEX_ASSERT_MSG(IsFinite(q) && glm::length(q) > 0, "a rotation of NaN, infinity or zero");
     BodyState* s = Live();
     if (!s) {
         transform().SetRotation(q);
@@ -131,6 +148,7 @@ void RigidBody::SetRotation(const Quat& q) {
 }
 
 void RigidBody::MovePosition(const Vec3& p) {
+    APEX_ASSERT_MSG(IsFinite(p), "a motion of NaN or infinity");
     if (BodyState* s = Live())
         s->movePos = p;
     else
@@ -138,6 +156,7 @@ void RigidBody::MovePosition(const Vec3& p) {
 }
 
 void RigidBody::MoveRotation(const Quat& q) {
+    APEX_ASSERT_MSG(IsFinite(q) && glm::length(q) > 0, "a rotation of NaN, infinity or zero");
     if (BodyState* s = Live())
         s->moveRot = q;
     else
@@ -151,6 +170,7 @@ Vec3 RigidBody::centerOfMass() const {
 }
 
 void RigidBody::SetCenterOfMass(const Vec3& local) {
+    APEX_ASSERT_MSG(IsFinite(local), "a motion of NaN or infinity");
     EditSettings();
     comSet_ = true;
     com_ = local;
@@ -186,6 +206,7 @@ bool MassFree(ForceMode m) {
 }  // namespace
 
 void RigidBody::AddForce(const Vec3& f, ForceMode mode) {
+    APEX_ASSERT_MSG(IsFinite(f), "a motion of NaN or infinity");
     BodyState* s = Live();
     if (!s || s->kinematic) return;
     btRigidBody& rb = *s->rb;
@@ -203,6 +224,7 @@ void RigidBody::AddRelativeForce(const Vec3& f, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vec3& t, ForceMode mode) {
+    APEX_ASSERT_MSG(IsFinite(t), "a motion of NaN or infinity");
     BodyState* s = Live();
     if (!s || s->kinematic) return;
     btRigidBody& rb = *s->rb;
@@ -222,6 +244,7 @@ void RigidBody::AddRelativeTorque(const Vec3& t, ForceMode mode) {
 }
 
 void RigidBody::AddForceAtPosition(const Vec3& f, const Vec3& point, ForceMode mode) {
+    APEX_ASSERT_MSG(IsFinite(f) && IsFinite(point), "a motion of NaN or infinity");
     BodyState* s = Live();
     if (!s || s->kinematic) return;
     btRigidBody& rb = *s->rb;

@@ -81,6 +81,7 @@ class RigidBody : public Component {
     uint64_t settingsRevision() const { return settingsRevision_; }  // grows with every edit
 
     void Fields(FieldVisitor& f) override;
+    std::string SettingsFault() const override;
 
     // --- motion ---
     Vec3 velocity() const;  ///< m/s

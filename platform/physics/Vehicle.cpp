@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/internal/PhysicsInternal.h"
 
@@ -127,6 +128,12 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
         PhysicsWheel* w = ws->comp;
         if (!w || !w->isActiveAndEnabled()) continue;
         const WheelSettings& set = w->settings();
+        APEX_ASSERT_MSG(w->SettingsFault().empty(),
+                        "a wheel's radius and mass are above 0, its "
+                        "travel, spring and dampers 0 or more");
+        APEX_ASSERT_MSG(std::isfinite(w->motorTorque) && std::isfinite(w->brakeTorque) &&
+                            std::isfinite(w->steerAngle),
+                        "a wheel command of NaN or infinity");
         Vec3 lp;
         Quat lq;
         if (!RelativePose(w->transform(), root, lp, lq)) {

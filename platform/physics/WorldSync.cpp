@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/internal/PhysicsInternal.h"
@@ -468,6 +469,11 @@ void WorldImpl::RebuildBody(BodyState& b) {
     b.objectScale = t.lossyScale();
 
     // The mass is shared out by volume; mesh pieces carry none.
+    APEX_ASSERT_MSG(std::isfinite(ks.mass) && ks.mass > 0,
+                    "a body's mass is a finite number above 0");
+    APEX_ASSERT_MSG(std::isfinite(ks.drag) && ks.drag >= 0 && std::isfinite(ks.angularDrag) &&
+                        ks.angularDrag >= 0,
+                    "drag is a finite number of 0 or more");
     const float mass = std::max(ks.mass, 1e-4f);
     float total = 0;
     bool warned = false;

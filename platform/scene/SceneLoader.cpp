@@ -455,6 +455,7 @@ std::vector<GameObject*> SceneLoader::LoadText(const std::string& text, const st
             FieldSetter setter(b, *fields, where);
             comp->Fields(setter);
             setter.Finish();
+            if (std::string bad = comp->SettingsFault(); !bad.empty()) b.Fault(where, bad);
         }
     }
     if (!b.faults.empty()) {

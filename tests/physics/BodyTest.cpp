@@ -1,11 +1,14 @@
 #include "platform/physics/RigidBody.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Assert.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/testing/VehicleFixture.h"
 #include "tests/physics/PhysicsTestUtil.h"
@@ -345,6 +348,28 @@ TEST(Sleep, SleepingBodiesWakeOnForcesAndContacts) {
     s.Seconds(1);
     EXPECT_FALSE(body.IsSleeping());
 }
+
+// ---------------------------------------------------------------- caller mistakes
+
+#if APEX_ASSERTS_ON
+// A mass of NaN would spread NaN through every body it touches; the build with asserts stops
+// at the step that would take it up, naming the promise broken.
+TEST(BodyDeathTest, ANonFiniteMassStopsTheProgramAtTheNextStep) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity(), 0.0f, -2.0f}) {
+        SCOPED_TRACE(bad);
+        EXPECT_DEATH(
+            {
+                Sandbox s;
+                RigidBody* body = s.Box("Crate", {0, 1, 0}, {1, 1, 1}, 1).attachedRigidbody();
+                s.Steps(1);
+                body->EditSettings().mass = bad;
+                s.Steps(1);
+            },
+            "mass is a finite number above 0");
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace apex

@@ -93,3 +93,39 @@ TEST(SceneFiles, RefuseRuntimeStateInOneLine) {
         }
     }
 }
+
+// A body or wheel that could not move is the scene's fault, said in one line: never an
+// assert, which is for the code's own mistakes.
+TEST(SceneFiles, RefuseABodyOrWheelThatCannotMove) {
+    struct Case {
+        const char* component;
+        const char* fields;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"RigidBody", R"("mass": 0)", "mass must be above 0, not 0"},
+        {"RigidBody", R"("mass": 5, "drag": -1)", "drag must be 0 or more"},
+        {"PhysicsWheel", R"("radius": -0.3)", "radius must be above 0"},
+        {"PhysicsWheel", R"("spring": -10)", "spring must be 0 or more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        race_test::Rig rig;
+        rig.components.Add<PhysicsWheel>();
+        rig.components.Add<RigidBody>();
+        std::ofstream(rig.files.root / "scenes/Race.scene.json")
+            << R"({"objects": [{"name": "Bike", "components": [{"type": ")" << c.component
+            << R"(", "fields": {)" << c.fields << "}}]}]}";
+        try {
+            rig.scenes->LoadNow("Race");
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(std::string("object \"Bike\": component \"") + c.component +
+                                "\": " + c.expected),
+                      std::string::npos)
+                << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+    }
+}
