@@ -139,7 +139,6 @@ struct AudioSystem::Impl {
         alBufferData(b, AL_FORMAT_MONO16, c.samples.data(), ALsizei(c.samples.size() * 2),
                      c.sampleRate);
         buffers[&c] = b;
-        c.alBuffer = b;
         return b;
     }
 
@@ -327,10 +326,7 @@ AudioSystem::~AudioSystem() {
     for (auto& v : m.mains) m.FreeVoice(*v);
     for (auto& v : m.shots) m.FreeVoice(v);
     m.Bind();
-    for (auto& [clip, buffer] : m.buffers) {
-        alDeleteBuffers(1, &buffer);
-        const_cast<AudioClip*>(clip)->alBuffer = 0;
-    }
+    for (auto& [clip, buffer] : m.buffers) alDeleteBuffers(1, &buffer);
     if (m.context) {
         if (alcGetCurrentContext() == m.context) alcMakeContextCurrent(nullptr);
         alcDestroyContext(m.context);

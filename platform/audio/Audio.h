@@ -26,7 +26,7 @@ class AudioClip : public Asset {
     int sampleRate;
     std::vector<int16_t> samples;
     float length() const { return sampleRate > 0 ? float(samples.size()) / sampleRate : 0; }
-    uint32_t alBuffer = 0;  // owned by the audio system that last played it; 0: none
+    // Each audio system keeps its own device buffer of the clip, out of sight here.
 };
 
 // A sound emitter on an object. Sounds are not placed in space: every source plays at full

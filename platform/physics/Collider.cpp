@@ -1,7 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include "internal/PhysicsInternal.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace apex {
 

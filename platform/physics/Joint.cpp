@@ -1,7 +1,7 @@
 #include "platform/physics/Joint.h"
 
+#include "internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace apex {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "internal/PhysicsInternal.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace apex {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "internal/PhysicsInternal.h"
 #include "platform/core/Assert.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace apex {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "internal/PhysicsInternal.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace apex {
 

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "internal/PhysicsInternal.h"
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace apex::physics_detail {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "internal/PhysicsInternal.h"
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 
 namespace apex::physics_detail {
 
