@@ -18,6 +18,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/ClassWide.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/StateHash.h"
 #include "platform/fx/Light.h"
 #include "platform/gui/Gui.h"
@@ -121,8 +122,7 @@ namespace {
 
 double NumberArg(const std::string& flag, const std::string& v) {
     double d = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(d) || d < 0)
+    if (!ParseDouble(v, d) || !std::isfinite(d) || d < 0)
         throw std::invalid_argument(flag + " takes a number of 0 or more, not \"" + v + "\"");
     return d;
 }

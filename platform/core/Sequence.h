@@ -65,6 +65,8 @@ class Sequence {
 // co_await WaitSeconds(s): at least until the next resume, and until s more seconds of
 // scaled game time have gone by.
 struct WaitSeconds {
+    // Spelled out: clang before 16 cannot make an aggregate from WaitSeconds(s).
+    constexpr explicit WaitSeconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const;

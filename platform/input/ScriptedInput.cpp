@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonRead.h"
+#include "platform/core/NumberText.h"
 
 namespace apex {
 namespace {
@@ -36,9 +37,7 @@ std::string Quote(std::string_view s) {
 }
 
 std::string Num(double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+    return ShortestText(v);
 }
 
 const char* TypeName(const json& v) {
