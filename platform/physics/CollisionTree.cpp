@@ -50,7 +50,7 @@ Header HeaderFor(const std::vector<btScalar>& vertices, const std::vector<int>& 
 
 // Every node and subtree must stay inside the tree and name a triangle of the mesh, or the
 // walks that trust them would read past their arrays.
-bool Sound(btOptimizedBvh& bvh, uint32_t triangles) {
+bool Sound(btQuantizedBvh& bvh, uint32_t triangles) {
     if (!bvh.isQuantized()) return false;
     const QuantizedNodeArray& nodes = bvh.getQuantizedNodeArray();
     const int count = nodes.size();
@@ -97,10 +97,16 @@ btOptimizedBvh* LoadCollisionTree(const std::vector<uint8_t>& bytes,
     TreeBuffer b(static_cast<uint8_t*>(btAlignedAlloc(h.payloadSize, 16)));
     if (!b) return nullptr;
     std::memcpy(b.get(), bytes.data() + sizeof h, h.payloadSize);
-    btOptimizedBvh* bvh = btOptimizedBvh::deSerializeInPlace(b.get(), h.payloadSize, false);
-    if (!bvh || !Sound(*bvh, h.triangles)) return nullptr;
+    // Read in place, the tree is a btQuantizedBvh (what Bullet's own btOptimizedBvh reader
+    // makes too); the mesh shape takes it as its optimised tree, whose layout it shares.
+    btQuantizedBvh* bvh = btQuantizedBvh::deSerializeInPlace(b.get(), h.payloadSize, false);
+    if (!bvh) return nullptr;
+    if (!Sound(*bvh, h.triangles)) {
+        bvh->~btQuantizedBvh();
+        return nullptr;
+    }
     buffer = std::move(b);
-    return bvh;
+    return reinterpret_cast<btOptimizedBvh*>(bvh);
 }
 
 std::vector<uint8_t> SaveCollisionTree(const btOptimizedBvh& bvh,
@@ -142,7 +148,7 @@ bool CollisionTreeFits(const std::vector<uint8_t>& tree, const std::vector<Vec3>
     MeshArrays(vertices, indices, Vec3(1), v, i);
     TreeBuffer buffer;
     btOptimizedBvh* bvh = LoadCollisionTree(tree, v, i, buffer);
-    if (bvh) bvh->~btOptimizedBvh();
+    if (bvh) reinterpret_cast<btQuantizedBvh*>(bvh)->~btQuantizedBvh();
     return bvh != nullptr;
 }
 
