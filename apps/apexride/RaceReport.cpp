@@ -24,18 +24,6 @@ const char* const kBikes[] = {"MotoPlayer", "MotoEnemy_A", "MotoEnemy_B", "MotoE
 constexpr float kTeleport = 6;  ///< m
 constexpr int kLaps = 4;
 
-int WaypointsOf(GameObject& o) {
-    if (auto* p = o.GetComponent<MotoBike_01>()) return p->myWayPoint;
-    if (auto* a = o.GetComponent<AI_Bike>()) return a->myWayPoint;
-    return 0;
-}
-
-int LapsOf(GameObject& o) {
-    // The first crossing of the line after the start counts as lap 1: completed laps lag by one.
-    if (o.GetComponent<MotoBike_01>()) return std::max(0, CarCheckpoint::currentLap - 1);
-    if (auto* l = o.GetComponent<EnemyLapGet>()) return std::max(0, l->mylaps - 1);
-    return 0;
-}
 }  // namespace
 
 void RaceReport::SceneLoaded(Engine& e) {
@@ -61,10 +49,18 @@ void RaceReport::SceneLoaded(Engine& e) {
         }
 }
 
+RaceReport::Parts RaceReport::PartsOf(GameObject& o) {
+    return {o.GetComponent<MotoBike_01>(), o.GetComponent<AI_Bike>(), o.GetComponent<EnemyLapGet>(),
+            o.GetComponent<RigidBody>(), o.GetComponent<OffTrackReset>()};
+}
+
 void RaceReport::Resolve(Engine& e) {
     if (resolvedAt_ == e.structureVersion()) return;
     watched_.clear();
-    for (auto& [name, b] : bikes_) watched_.push_back({e.Find(name), &b});
+    for (auto& [name, b] : bikes_) {
+        GameObject* o = e.Find(name);
+        watched_.push_back({o, &b, o ? PartsOf(*o) : Parts{}});
+    }
     position_ = e.FindObjectOfType<myPosition>();
     resolvedAt_ = e.structureVersion();
 }
@@ -86,25 +82,29 @@ void RaceReport::EndFrame(Engine& e) {
         GameObject* o = watched.object;
         if (!o || !o->activeInHierarchy()) o = e.Find(b.name);  // switched off or on since
         if (!o) continue;
-        const int w = WaypointsOf(*o);
+        const Parts parts = o == watched.object ? watched.parts : PartsOf(*o);
+        const int w = parts.player ? parts.player->myWayPoint : parts.ai ? parts.ai->myWayPoint : 0;
         const Vec3 p = o->transform().position();
         // The countdown and a put-back restart the stretch rather than count against it.
         if (w != b.waypoints || t < raceStart_ || glm::distance(p, b.lastPos) > kTeleport)
             b.lastWaypointAt = std::max(t, raceStart_);
         b.waypoints = w;
         b.lastPos = p;
-        if (!myPosition::isDone || !o->GetComponent<MotoBike_01>())
+        if (!myPosition::isDone || !parts.player)
             b.longestGap = std::max(b.longestGap, t - b.lastWaypointAt);
-        b.laps = LapsOf(*o);
+        // The first crossing of the line after the start counts as lap 1: completed laps lag.
+        b.laps = parts.player ? std::max(0, CarCheckpoint::currentLap - 1)
+                 : parts.lap  ? std::max(0, parts.lap->mylaps - 1)
+                              : 0;
         if (b.laps >= kLaps && b.lapsDoneAt < 0) b.lapsDoneAt = t - raceStart_;
         if (t >= raceStart_ && b.lapsDoneAt < 0)
-            if (auto* body = o->GetComponent<RigidBody>()) {
+            if (RigidBody* body = parts.body) {
                 const float reading = 3 * glm::length(body->velocity());
                 b.topSpeed = std::max(b.topSpeed, reading);
                 b.speedSum += reading;
                 ++b.speedFrames;
             }
-        if (auto* r = o->GetComponent<OffTrackReset>()) {
+        if (OffTrackReset* r = parts.reset) {
             b.longestOffRoad = std::max(b.longestOffRoad, double(r->offRoadFor));
             b.putBacks = r->putBacks;
         }

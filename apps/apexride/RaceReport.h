@@ -6,6 +6,14 @@
 
 #include "platform/core/Engine.h"
 
+namespace apex {
+class RigidBody;
+}
+class AI_Bike;
+class EnemyLapGet;
+class MotoBike_01;
+class OffTrackReset;
+
 // Watches a race of the immediate-mode kind and sums it up for the run's report: the player's
 // standing and clock, each bike's progress and its longest stretch without a waypoint, the
 // prizes paid and what reached the plug-in stand-ins.
@@ -34,9 +42,19 @@ class RaceReport : public apex::Subsystem {
         bool insideBounds = true;   // never outside the terrain's box
     };
     // What each frame reads, looked up again only when objects or components come or go.
+    // The components of a bike that each frame reads.
+    struct Parts {
+        MotoBike_01* player = nullptr;
+        AI_Bike* ai = nullptr;
+        EnemyLapGet* lap = nullptr;
+        apex::RigidBody* body = nullptr;
+        OffTrackReset* reset = nullptr;
+    };
+    static Parts PartsOf(apex::GameObject& o);
     struct Watched {
         apex::GameObject* object = nullptr;
         Bike* bike = nullptr;
+        Parts parts;
     };
     void Resolve(apex::Engine& e);
     uint64_t resolvedAt_ = ~uint64_t(0);
