@@ -17,36 +17,14 @@
 #include "platform/render/Camera.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/Finger.h"
 
 using namespace apex;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Taps the middle of a virtual-screen rectangle when asked, as the front-end flow test does.
-class Finger : public Subsystem {
-  public:
-    explicit Finger(InputState& in) : in_(in) {}
-    void Tap(const Rect& r) { pending_ = r; }
-    void BeginFrame(Engine&) override {
-        if (down_) {
-            in_.TouchEnd(kId);
-            down_ = false;
-        } else if (pending_) {
-            const Rect r = *pending_;
-            in_.TouchBegin(kId, {r.x + r.width / 2, 800 - (r.y + r.height / 2)});
-            pending_.reset();
-            down_ = true;
-        }
-    }
-    bool busy() const { return down_ || pending_; }
-
-  private:
-    static constexpr int kId = 7;
-    InputState& in_;
-    std::optional<Rect> pending_;
-    bool down_ = false;
-};
+using apex::test::Finger;
 
 class GearedRace {
   public:
