@@ -48,23 +48,13 @@ void AsElement(const Element& known, Element& e) {
 }
 
 bool AsElement(Component* c, Element& e) {
-    e = {};
-    e.c = c;
-    if ((e.label = dynamic_cast<UiLabel*>(c))) {
-        e.rect = e.label->rect;
-        e.depth = e.label->depth;
-    } else if ((e.button = dynamic_cast<UiButton*>(c))) {
-        e.rect = e.button->rect;
-        e.depth = e.button->depth;
-    } else if ((e.toggle = dynamic_cast<UiToggle*>(c))) {
-        e.rect = e.toggle->rect;
-        e.depth = e.toggle->depth;
-    } else if ((e.field = dynamic_cast<UiInputField*>(c))) {
-        e.rect = e.field->rect;
-        e.depth = e.field->depth;
-    } else {
+    Element kind;
+    kind.c = c;
+    if (!(kind.label = dynamic_cast<UiLabel*>(c)) && !(kind.button = dynamic_cast<UiButton*>(c)) &&
+        !(kind.toggle = dynamic_cast<UiToggle*>(c)) &&
+        !(kind.field = dynamic_cast<UiInputField*>(c)))
         return false;
-    }
+    AsElement(kind, e);
     return true;
 }
 
