@@ -13,6 +13,7 @@
 #include "platform/app/App.h"
 #include "platform/gui/Gui.h"
 #include "platform/store/SavedStore.h"
+#include "tests/store/StoreTestSupport.h"
 #include "tests/support/Finger.h"
 
 using namespace apex;
@@ -25,8 +26,9 @@ using apex::test::Finger;
 }  // namespace
 
 TEST(FrontEnd, SplashToARaceAndBackPaysThePrizeForThePlace) {
-    const fs::path store = fs::temp_directory_path() / ("apex_front_" + std::to_string(::getpid()));
-    fs::remove(store);
+    // The folder outlives the app, so SQLite's -wal and -shm files go with it.
+    apex::test::TempDir dir;
+    const fs::path store = dir.path() / "store.db";
     AppOptions o;
     o.headless = true;
     o.content = APEX_CONTENT_DIR;
@@ -85,5 +87,4 @@ TEST(FrontEnd, SplashToARaceAndBackPaysThePrizeForThePlace) {
     EXPECT_EQ(screens[3]["changes"]["MyScore"]["to"], time);
     app.engine().RemoveSubsystem(&bot);
     app.engine().RemoveSubsystem(&finger);
-    fs::remove(store);
 }

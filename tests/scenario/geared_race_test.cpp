@@ -17,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Ui.h"
+#include "tests/store/StoreTestSupport.h"
 #include "tests/support/Finger.h"
 
 using namespace apex;
@@ -260,8 +261,9 @@ TEST(GearedRace, ABrakeZoneMakesAnAiBikeLiftOffAndASideRayBrakesItBesideAnother)
 }
 
 TEST(GearedRace, FromTheSplashToAGearedRaceAndBackWithThePrizeInTheStore) {
-    const fs::path store = fs::temp_directory_path() / ("apex_gflow_" + std::to_string(::getpid()));
-    fs::remove(store);
+    // The folder outlives the app, so SQLite's -wal and -shm files go with it.
+    apex::test::TempDir dir;
+    const fs::path store = dir.path() / "store.db";
     SavedStore(store.string()).SetInt("XP", 1000);  // enough for the geared tracks
     AppOptions o;
     o.headless = true;
@@ -325,5 +327,4 @@ TEST(GearedRace, FromTheSplashToAGearedRaceAndBackWithThePrizeInTheStore) {
     app.engine().RemoveSubsystem(&report);
     app.engine().RemoveSubsystem(&bot);
     app.engine().RemoveSubsystem(&finger);
-    fs::remove(store);
 }
