@@ -8,8 +8,7 @@ namespace apex::gl {
 namespace {
 
 // Four bilinear taps one texel off each corner: a 4x4 box of the source in one pass.
-const char* const kDownFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kDownFragment = R"(in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;
 out vec4 fragColor;
@@ -21,8 +20,7 @@ void main() {
 }
 )";
 
-const char* const kBlurFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kBlurFragment = R"(in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uOffset;
 out vec4 fragColor;
@@ -34,8 +32,7 @@ void main() {
 }
 )";
 
-const char* const kCopyFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kCopyFragment = R"(in vec2 vUv;
 uniform sampler2D uSource;
 out vec4 fragColor;
 void main() { fragColor = texture(uSource, vUv); }

@@ -11,8 +11,7 @@ namespace apex::gl {
 
 namespace {
 
-const char* const kFxVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kFxVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -26,8 +25,7 @@ void main() {
 )";
 
 // Round, soft-edged: a puff of dust, a tongue of flame, the glow round a lamp.
-const char* const kFxFragment = R"(#version 330 core
-in vec2 vCorner;
+const char* const kFxFragment = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {

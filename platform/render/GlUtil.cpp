@@ -4,9 +4,21 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/Assert.h"
+
 namespace apex::gl {
 
 namespace {
+
+// Shaders are written once, without a #version line: desktop GL 3.3 core and WebGL2's GLSL ES
+// 3.00 differ only in this header (ES has no default float precision, nor one for shadow maps).
+#ifdef __EMSCRIPTEN__
+const char* const kShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+    "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+#else
+const char* const kShaderHeader = "#version 330 core\n";
+#endif
 
 std::string InfoLog(GLuint object, bool program) {
     GLint len = 0;
@@ -19,9 +31,10 @@ std::string InfoLog(GLuint object, bool program) {
 }
 
 GLuint CompileStage(const std::string& name, GLenum stage, const std::string& source) {
+    APEX_ASSERT_MSG(source.rfind("#version", 0) != 0, "the shader header gives the version");
     GLuint s = glCreateShader(stage);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
+    const char* src[2] = {kShaderHeader, source.c_str()};
+    glShaderSource(s, 2, src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -149,8 +162,7 @@ void FullScreen::Draw() const {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-const char* const kFullScreenVertex = R"(#version 330 core
-out vec2 vUv;
+const char* const kFullScreenVertex = R"(out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;

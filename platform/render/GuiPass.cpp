@@ -31,8 +31,7 @@ const ImWchar kLatin1[] = {0x0020, 0x00FF, 0};
 void BlendOff(const ImDrawList*, const ImDrawCmd*) {}
 void BlendOn(const ImDrawList*, const ImDrawCmd*) {}
 
-const char* const kGuiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* const kGuiVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProjection;
@@ -45,14 +44,29 @@ void main() {
 }
 )";
 
-// Every texture here is premultiplied (the font atlas by its swizzle).
-const char* const kGuiFragment = R"(#version 330 core
-in vec2 vUv;
+// Every texture here is premultiplied; the font atlas holds coverage in red only, spread to
+// every channel here (WebGL2 has no texture swizzle).
+const char* const kGuiFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform float uCoverage;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    fragColor = (uCoverage > 0.5 ? t.rrrr : t) * vColor;
+}
 )";
+
+// Points the vertex arrays at the list's vertices from this one on: WebGL2 has no base vertex.
+void PointAttributes(size_t firstVertex) {
+    const size_t base = firstVertex * sizeof(ImDrawVert);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(base + offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(base + offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(base + offsetof(ImDrawVert, col)));
+}
 
 ImTextureID Id(GLuint name) {
     return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name));
@@ -126,9 +140,6 @@ void GuiPass::Init(const char* regularFont, const char* boldFont) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Coverage in every channel: premultiplied white, tinted by the vertex colour.
-    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     io.Fonts->SetTexID(Id(fontTexture_));
     io.Fonts->ClearTexData();
 
@@ -140,14 +151,9 @@ void GuiPass::Init(const char* regularFont, const char* boldFont) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    PointAttributes(0);
     glBindVertexArray(0);
     ImGui::SetCurrentContext(previous);
 }
@@ -323,6 +329,9 @@ void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& ca
     // Top-left origin, y down, as the display list has it.
     Set(program_.Loc("uProjection"), glm::ortho(0.0f, float(width), float(height), 0.0f));
     Set(program_.Loc("uTexture"), 0);
+    const GLint coverageLoc = program_.Loc("uCoverage");
+    bool coverage = false;
+    Set(coverageLoc, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
@@ -334,6 +343,8 @@ void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& ca
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
+        unsigned firstVertex = 0;
+        PointAttributes(0);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback == BlendOff) {
                 glDisable(GL_BLEND);
@@ -354,10 +365,16 @@ void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& ca
             const GLuint tex = GLuint(reinterpret_cast<intptr_t>(cmd.TextureId));
             glBindTexture(GL_TEXTURE_2D, tex);
             glBindSampler(0, tex == fontTexture_ ? 0 : cache.ClampSampler());
-            glDrawElementsBaseVertex(
-                GL_TRIANGLES, GLsizei(cmd.ElemCount), indexType,
-                reinterpret_cast<void*>(intptr_t(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                GLint(cmd.VtxOffset));
+            if ((tex == fontTexture_) != coverage) {
+                coverage = !coverage;
+                Set(coverageLoc, coverage ? 1.0f : 0.0f);
+            }
+            if (cmd.VtxOffset != firstVertex) {
+                firstVertex = cmd.VtxOffset;
+                PointAttributes(firstVertex);
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), indexType,
+                           reinterpret_cast<void*>(intptr_t(cmd.IdxOffset * sizeof(ImDrawIdx))));
             ++stats.drawCalls;
         }
     }

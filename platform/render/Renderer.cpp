@@ -133,9 +133,16 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
         throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
     impl->videoStarted = true;
 
+#ifdef __EMSCRIPTEN__
+    // WebGL2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -155,10 +162,12 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
         throw std::runtime_error(std::string("cannot make an OpenGL 3.3 core context: ") +
                                  SDL_GetError());
     impl->MakeCurrent();
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33)
         throw std::runtime_error("OpenGL 3.3 is needed; the driver offers " +
                                  std::to_string(epoxy_gl_version() / 10) + "." +
                                  std::to_string(epoxy_gl_version() % 10));
+#endif
     // Vsync is a wish: some drivers (Xvfb's) cannot, and the game still runs.
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
