@@ -3,7 +3,7 @@
 #include "game/ai/AI_Bike.h"
 #include "game/frontend/AdMobManager.h"
 #include "game/frontend/PlayServices.h"
-#include "game/player/MotoBike_01.h"
+#include "game/player/PlayerBike.h"
 #include "game/race/CarCheckpoint.h"
 #include "game/race/EnemyLapGet.h"
 #include "game/race/OffTrackReset.h"
@@ -50,7 +50,7 @@ void RaceReport::SceneLoaded(Engine& e) {
 }
 
 RaceReport::Parts RaceReport::PartsOf(GameObject& o) {
-    return {o.GetComponent<MotoBike_01>(), o.GetComponent<AI_Bike>(), o.GetComponent<EnemyLapGet>(),
+    return {o.GetComponent<PlayerBike>(), o.GetComponent<AI_Bike>(), o.GetComponent<EnemyLapGet>(),
             o.GetComponent<RigidBody>(), o.GetComponent<OffTrackReset>()};
 }
 

@@ -11,7 +11,7 @@ class RigidBody;
 }
 class AI_Bike;
 class EnemyLapGet;
-class MotoBike_01;
+class PlayerBike;
 class OffTrackReset;
 
 // Watches a race of the immediate-mode kind and sums it up for the run's report: the player's
@@ -44,7 +44,7 @@ class RaceReport : public apex::Subsystem {
     // What each frame reads, looked up again only when objects or components come or go.
     // The components of a bike that each frame reads.
     struct Parts {
-        MotoBike_01* player = nullptr;
+        PlayerBike* player = nullptr;
         AI_Bike* ai = nullptr;
         EnemyLapGet* lap = nullptr;
         apex::RigidBody* body = nullptr;

@@ -1,21 +1,14 @@
 #pragma once
 #include <string>
-#include <vector>
 
-#include "platform/core/Engine.h"
+#include "game/player/PlayerBike.h"
 #include "platform/gui/Gui.h"
-
-namespace apex {
-class AudioSource;
-class PhysicsWheel;
-class RigidBody;
-class ScreenPicture;
-}  // namespace apex
 
 // Rides the player's motorbike in the immediate-mode GUI race scenes, on "MotoPlayer": touch
 // buttons or tilt to wheel torque and steering, the righting and air-control torques, wheel
-// meshes, waypoint progress, the crash on "PlayerDown" and riding by itself on "Auto".
-class MotoBike_01 : public apex::Component {
+// meshes, waypoint progress, the crash on "PlayerDown" and riding by itself on "Auto"; its GUI
+// pass draws the pause picture and the reset button.
+class MotoBike_01 : public PlayerBike {
     APEX_COMPONENT(MotoBike_01)
   public:
     // The player's speed reading for the HUD, a whole number.
@@ -27,58 +20,17 @@ class MotoBike_01 : public apex::Component {
 
     apex::Rect UpR;
     apex::GuiStyle* ResetStyle = nullptr;
-    apex::ScreenPicture* myback = nullptr;
-    apex::ScreenPicture* myfarword = nullptr;
-    apex::ScreenPicture* myleft = nullptr;
-    apex::ScreenPicture* myright = nullptr;
     apex::ScreenPicture* myPunch = nullptr;
-    apex::GameObject* waypointContainer = nullptr;
-    std::vector<apex::Transform*> waypoints;
-    int currentWaypoint = 0;
-    apex::Transform* wayPoint = nullptr;
     float native_width = 1280;
     float native_height = 800;
-    float mototrInput = 0;
-    float SteerInput = 0;
     apex::Texture* PauseTex = nullptr;
     apex::Rect PauseR;
-    apex::GameObject* Anim = nullptr;
-    std::vector<std::string> Acts;
-    apex::Transform* CoM = nullptr;
-    float CurSpeed = 0;
-    float MaxSpeed = 400;
-    float MinSpeed = 0;
-    int CurGear = 0;
-    float Torque = 40;
-    float MaxTorque = 1000;
-    bool auto_ = false;  // the scene's "auto"; the word is taken in C++
-    apex::PhysicsWheel* WheelF = nullptr;
-    apex::PhysicsWheel* WheelR = nullptr;
-    apex::Transform* WFmesh = nullptr;
-    apex::Transform* WRmesh = nullptr;
-    float SteerAngle = 0;
-    float RotVal1 = 0;
-    float RotVal2 = 0;
-    bool stop = false;
-    int myWayPoint = 0;
+
+    MotoBike_01() : PlayerBike({"Waypoints", 25, 5000, -550}, mySpeed, Controls) {}
 
     void Fields(apex::FieldVisitor& f) override;
-    void Messages(apex::MessageTable& m) override;
-
-    void NavigateTowardsWaypoint();
-    void GetWaypoints();
-    void Auto() { auto_ = true; }
-    apex::Sequence PlayerDown();
-    void Reset();
 
   protected:
     void OnGui() override;
     void OnStart() override;
-    void OnPhysicsStep() override;
-    void OnFrame() override;
-
-  private:
-    apex::RigidBody* Body() const;
-    void PlayClip(const std::string& name) const;
-    void ReadTouches();
 };

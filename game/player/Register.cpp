@@ -5,6 +5,7 @@
 #include "game/player/BikeAnimation.h"
 #include "game/player/BikeCamera.h"
 #include "game/player/BikeControl.h"
+#include "game/player/BikeController.h"
 #include "game/player/BikeLean.h"
 #include "game/player/BikeResetAndWrongWay.h"
 #include "game/player/ChaseCamera.h"
@@ -26,6 +27,7 @@ void RegisterPlayer(apex::ComponentRegistry& r) {
     r.Add<Animate>();
     r.Add<AnimSpeed>();
     r.Add<BikeControl>();
+    r.Add<BikeController>();
     r.Add<BikeAnimation>();
     r.Add<StartAnim>();
     r.Add<MotorBike_Engine>();

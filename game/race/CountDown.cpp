@@ -4,7 +4,7 @@
 
 #include "game/ai/AI_Bike.h"
 #include "game/common/GuiScale.h"
-#include "game/player/MotoBike_01.h"
+#include "game/player/PlayerBike.h"
 #include "game/race/myPosition.h"
 
 using namespace apex;
@@ -29,7 +29,7 @@ void CountDown::OnStart() {
 Sequence CountDown::StartRace() {
     // Player first, then A, B, C; a rider missing from the scene is simply not held.
     std::array<Component*, 4> riders{};
-    if (GameObject* p = engine().Find("MotoPlayer")) riders[0] = p->GetComponent<MotoBike_01>();
+    if (GameObject* p = engine().Find("MotoPlayer")) riders[0] = p->GetComponent<PlayerBike>();
     const char* enemies[3] = {"MotoEnemy_A", "MotoEnemy_B", "MotoEnemy_C"};
     for (int i = 0; i < 3; ++i)
         if (GameObject* e = engine().Find(enemies[i])) riders[i + 1] = e->GetComponent<AI_Bike>();

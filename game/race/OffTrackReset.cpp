@@ -3,7 +3,7 @@
 #include "game/ai/AI_Bike.h"
 #include "game/player/BikeParts.h"
 #include "game/player/ChaseCamera.h"
-#include "game/player/MotoBike_01.h"
+#include "game/player/PlayerBike.h"
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/physics/RigidBody.h"
 
@@ -37,7 +37,7 @@ bool OffTrackReset::OnRoad() const {
 }
 
 bool OffTrackReset::Riding(float& throttle) const {
-    if (auto* p = gameObject().GetComponent<MotoBike_01>()) {
+    if (auto* p = gameObject().GetComponent<PlayerBike>()) {
         throttle = p->mototrInput;
         // After the finish the bike rides itself home at a crawl: leave it be.
         return p->enabled() && !p->stop && !p->auto_;
@@ -69,7 +69,7 @@ void OffTrackReset::PutBack() {
     ++putBacks;
     // The rider's own reset places the bike; it keeps the velocity, which here would carry the
     // bike straight back to where it came from.
-    if (auto* p = gameObject().GetComponent<MotoBike_01>()) {
+    if (auto* p = gameObject().GetComponent<PlayerBike>()) {
         p->Reset();
     } else if (auto* a = gameObject().GetComponent<AI_Bike>()) {
         if (!a->wayPoint) return;

@@ -150,7 +150,7 @@ void myPosition::OnFrame() {
     for (size_t i = 0; i < 3 && i < Bikes.size(); ++i)
         if (Bikes[i])
             if (auto* ai = Bikes[i]->GetComponent<AI_Bike>()) *dists[i] = ai->myWayPoint;
-    if (auto* me = gameObject().GetComponent<MotoBike_01>()) myBikeDist = me->myWayPoint;
+    if (auto* me = gameObject().GetComponent<PlayerBike>()) myBikeDist = me->myWayPoint;
 
     if (myLap <= 4) UpdatePosition();
 
@@ -262,7 +262,9 @@ void myPosition::DrawHud(Gui& gui) {
     gui.Label(r3, std::to_string(myLap) + "/4", Style(4));
     gui.DrawTexture(SMR, Speedometer);
     gui.DrawTexture(SpeedR, SpeedTex);
-    gui.Label(r4, NumberText(MotoBike_01::mySpeed), Style(2));
+    // The reading of whichever controller rides this bike.
+    const PlayerBike* me = gameObject().GetComponent<PlayerBike>();
+    gui.Label(r4, NumberText(me ? me->PublishedSpeed() : MotoBike_01::mySpeed), Style(2));
     if (gui.Button(PauseButtonR, "", PauseStyle)) EnterPause();
     gui.Label(r5, timeCounter, Style(5));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "game/player/BikeController.h"
 #include "game/player/MotoBike_01.h"
 #include "tests/player/BikeRig.h"
 
@@ -10,8 +11,9 @@ namespace bike_test {
 // is given exactly; on the ground it stands on flat ground; bare leaves the world empty.
 enum class Stage { Air, Ground, Bare };
 
-// The player's motorbike with its four driving buttons.
-struct PlayerScene {
+// The player's motorbike with its four driving buttons, ridden by `Rider`.
+template <class Rider>
+struct RiderScene {
     static constexpr apex::Rect kForward{1100, 600, 150, 150};
     static constexpr apex::Rect kBack{900, 600, 150, 150};
     static constexpr apex::Rect kLeft{30, 600, 150, 150};
@@ -20,9 +22,9 @@ struct PlayerScene {
 
     Rig rig;
     Bike bike;
-    MotoBike_01* moto = nullptr;
+    Rider* moto = nullptr;
 
-    explicit PlayerScene(Stage stage, BikeSpec spec = {}) {
+    explicit RiderScene(Stage stage, BikeSpec spec = {}) {
         if (stage == Stage::Air) {
             rig.Weightless();
             spec.at.y = 50;
@@ -30,7 +32,7 @@ struct PlayerScene {
             rig.Ground();
         }
         bike = rig.MakeBike(spec);
-        moto = &bike.Ride(bike.object->AddComponent<MotoBike_01>());
+        moto = &bike.Ride(bike.object->template AddComponent<Rider>());
         moto->myfarword = &rig.Picture("Throttle", kForward);
         moto->myback = &rig.Picture("Reverse", kBack);
         moto->myleft = &rig.Picture("Left", kLeft);
@@ -47,5 +49,8 @@ struct PlayerScene {
         rig.Frame([=](apex::InputState& in) { in.TouchEnd(id); });
     }
 };
+
+using PlayerScene = RiderScene<MotoBike_01>;
+using ControllerScene = RiderScene<BikeController>;
 
 }  // namespace bike_test

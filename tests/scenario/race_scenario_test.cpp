@@ -10,6 +10,7 @@
 #include "PlayerBot.h"
 #include "RaceReport.h"
 #include "game/Register.h"
+#include "game/player/BikeController.h"
 #include "game/player/MotoBike_01.h"
 #include "game/race/myPosition.h"
 #include "platform/anim/Animation.h"
@@ -101,7 +102,7 @@ class Race {
 //   ./build/tests/scenario/scenario_tests --gtest_filter='RaceScene.ThirtySeconds*'
 // put the hash it prints here, and say in the commit why the race changed.
 TEST(RaceScene, ThirtySecondsOfTrack1WithTheBotEndInThePinnedState) {
-    constexpr uint64_t kPinned = 0x2594321845d092e0;
+    constexpr uint64_t kPinned = 0xceb5f7cd2d3baf6b;
     Race race("Track1", "", true);
     race.Until(30);
     const uint64_t hash = StateHash(race.engine());
@@ -179,33 +180,62 @@ TEST(RaceScene, HudShowsPositionCheckpointLapSpeedAndClock) {
 
 TEST(RaceScene, RidingIntoTheBarrierCrashesAndPutsTheBikeBackAtTheLastWaypoint) {
     // Full throttle, pointed straight up the first bend: the road turns left, the bike does
-    // not, and it meets the barrier at speed.
-    Race race("Track1", TouchLine(0.1, "begin", 0, kThrottle));
-    GameObject& bike = race.Get("MotoPlayer");
-    bike.transform().SetRotation(Quat(1, 0, 0, 0));
-    bike.GetComponent<RigidBody>()->SetRotation(Quat(1, 0, 0, 0));
-    auto* rider =
-        race.Get("MotoPlayer").transform().Find("Rider")->gameObject().GetComponent<Animation>();
-    auto* moto = race.Get("MotoPlayer").GetComponent<MotoBike_01>();
-    double crashedAt = -1;
-    float speedBefore = 0;
-    Vec3 resetTo{0};
-    while (race.engine().time().unscaledTime() < 60) {
-        const float speed = moto->CurSpeed;
-        race.Until(race.engine().time().unscaledTime() + 1.0 / 60);
-        const auto& h = rider->History();
-        if (crashedAt < 0 && std::find(h.begin(), h.end(), "Play Crash") != h.end()) {
-            crashedAt = race.engine().time().time();
-            speedBefore = speed;
-            resetTo = moto->wayPoint->position();
+    // not, and it meets the barrier at speed. Coast's second scene rides on the pad's axis.
+    const std::pair<const char*, std::string> cases[] = {
+        {"Track1", TouchLine(0.1, "begin", 0, kThrottle)},
+        {"Track1Pad", R"({"t":0.1,"axis":"Vertical","value":1})"
+                      "\n"}};
+    for (const auto& [scene, script] : cases) {
+        SCOPED_TRACE(scene);
+        Race race(scene, script);
+        GameObject& bike = race.Get("MotoPlayer");
+        bike.transform().SetRotation(Quat(1, 0, 0, 0));
+        bike.GetComponent<RigidBody>()->SetRotation(Quat(1, 0, 0, 0));
+        auto* rider = bike.transform().Find("Rider")->gameObject().GetComponent<Animation>();
+        auto* moto = bike.GetComponent<PlayerBike>();
+        double crashedAt = -1;
+        float speedBefore = 0;
+        Vec3 resetTo{0};
+        while (race.engine().time().unscaledTime() < 60) {
+            const float speed = moto->CurSpeed;
+            race.Until(race.engine().time().unscaledTime() + 1.0 / 60);
+            const auto& h = rider->History();
+            if (crashedAt < 0 && std::find(h.begin(), h.end(), "Play Crash") != h.end()) {
+                crashedAt = race.engine().time().time();
+                speedBefore = speed;
+                resetTo = moto->wayPoint->position();
+            }
+            if (crashedAt >= 0 && h.back() == "Play DriveLoop") break;
         }
-        if (crashedAt >= 0 && h.back() == "Play DriveLoop") break;
+        ASSERT_GE(crashedAt, 0) << "never crashed";
+        EXPECT_GT(speedBefore, 50.0f);
+        EXPECT_NEAR(race.engine().time().time() - crashedAt, 1.3, 0.02);
+        const Vec3 at = bike.transform().position();
+        EXPECT_LT(glm::distance(Vec3(at.x, 0, at.z), Vec3(resetTo.x, 0, resetTo.z)), 0.5f);
     }
-    ASSERT_GE(crashedAt, 0) << "never crashed";
-    EXPECT_GT(speedBefore, 50.0f);
-    EXPECT_NEAR(race.engine().time().time() - crashedAt, 1.3, 0.02);
-    const Vec3 at = race.Get("MotoPlayer").transform().position();
-    EXPECT_LT(glm::distance(Vec3(at.x, 0, at.z), Vec3(resetTo.x, 0, resetTo.z)), 0.5f);
+}
+
+TEST(RaceScene, Track1PadRidesOnThePadAxisOnceTheCountIsOverAndCountsInTheStanding) {
+    // The axis held from the start; the thumb resting on reverse feeds only the air torques.
+    Race race("Track1Pad", R"({"t":0.1,"axis":"Vertical","value":1})"
+                           "\n" +
+                               TouchLine(0.1, "begin", 0, Vec2(995, 105)));
+    GameObject& bike = race.Get("MotoPlayer");
+    auto* pad = bike.GetComponent<BikeController>();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(bike.GetComponent<MotoBike_01>(), nullptr);
+    const Vec3 start = bike.transform().position();
+    race.Until(3.9);
+    EXPECT_LT(glm::distance(bike.transform().position(), start), 0.3f) << "held by the count";
+    race.Until(9);
+    EXPECT_GT(glm::distance(bike.transform().position(), start), 15.0f);
+    EXPECT_FLOAT_EQ(pad->mototrInput, -1) << "the reverse button still sets the input";
+    EXPECT_GT(BikeController::mySpeed, 30.0f);
+    EXPECT_EQ(MotoBike_01::mySpeed, 0.0f);
+    EXPECT_TRUE(race.Drawn(std::to_string(int(BikeController::mySpeed)))) << "on the HUD";
+    EXPECT_GE(pad->myWayPoint, 1);
+    EXPECT_EQ(race.pos().myBikeDist, pad->myWayPoint);
+    EXPECT_EQ(race.engine().log().Count(LogLevel::Error), 0);
 }
 
 TEST(RaceScene, TheBotRidesFourLapsToTheResults) {

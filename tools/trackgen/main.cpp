@@ -201,19 +201,24 @@ json PathRefs(const std::string& bike) {
     return r;
 }
 
-json PlayerBike(const TrackGeometry& g, int checkpoints) {
+// Which controller rides the player's bike: MotoBike_01 with its reset button and pause
+// picture, or BikeController, which has no GUI pass and follows "WayPoint Container".
+enum class PlayerRider { MotoBike01, BikeController };
+
+json PlayerBike(const TrackGeometry& g, int checkpoints, PlayerRider kind) {
     json moto = PathRefs("MotoPlayer");
-    moto.update({{"UpR", R(20, 150, 120, 56)},
-                 {"ResetStyle", Asset("HudReset")},
-                 {"myback", Obj("GUIButtons/Reverse")},
+    moto.update({{"myback", Obj("GUIButtons/Reverse")},
                  {"myfarword", Obj("GUIButtons/Throttle")},
                  {"myleft", Obj("GUIButtons/Left")},
                  {"myright", Obj("GUIButtons/Right")},
-                 {"PauseTex", Asset("ButtonPause")},
-                 {"PauseR", R(605, 92, 70, 70)},
                  {"Acts", {"Victory"}},
                  {"Torque", kPlayerTuning.torque},
                  {"SteerAngle", 25}});
+    if (kind == PlayerRider::MotoBike01)
+        moto.update({{"UpR", R(20, 150, 120, 56)},
+                     {"ResetStyle", Asset("HudReset")},
+                     {"PauseTex", Asset("ButtonPause")},
+                     {"PauseR", R(605, 92, 70, 70)}});
     json checkpointsList = json::array();
     for (int i = 0; i < checkpoints; ++i)
         checkpointsList.push_back(Obj("Checkpoint_" + std::to_string(i)));
@@ -256,7 +261,8 @@ json PlayerBike(const TrackGeometry& g, int checkpoints) {
         {"MainMenuR", R(520, 450, 240, 84)},
         {"MainMenuStyle", Asset("HudMenu")},
     };
-    json driver = {Comp("MotoBike_01", moto), Comp("myPosition", pos),
+    const char* rider = kind == PlayerRider::MotoBike01 ? "MotoBike_01" : "BikeController";
+    json driver = {Comp(rider, moto), Comp("myPosition", pos),
                    Comp("CarCheckpoint", {{"checkPointArray", checkpointsList}})};
     return Bike("MotoPlayer", "Player", g.grid[3], driver, true, {0.85f, 0.1f, 0.08f, 1},
                 kPlayerTuning);
@@ -284,7 +290,8 @@ json Trigger(const std::string& name, const TrackFrame& f, float width, json com
             {"components", comps}};
 }
 
-json Scene(const TrackSpec& spec, const TrackGeometry& g) {
+// `n` names the track whose meshes the scene rides on.
+json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider) {
     const std::string& n = spec.name;
     json objects = json::array();
     objects.push_back(
@@ -351,6 +358,9 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
                        {"rotation", V(EulerOf(g.waypoints[i]))}});
     }
     objects.push_back({{"name", "Waypoints"}, {"children", wps}});
+    // BikeController follows its own container; the same points keep the counts comparable.
+    if (rider == PlayerRider::BikeController)
+        objects.push_back({{"name", "WayPoint Container"}, {"children", wps}});
 
     for (size_t i = 0; i < g.checkpoints.size(); ++i)
         objects.push_back(Trigger("Checkpoint_" + std::to_string(i), g.checkpoints[i],
@@ -358,7 +368,7 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g) {
     objects.push_back(Trigger("EnemyLap", g.checkpoints[0], spec.roadWidth + 2 * spec.barrierOffset,
                               {Comp("EnemyLap")}));
 
-    objects.push_back(PlayerBike(g, int(g.checkpoints.size())));
+    objects.push_back(PlayerBike(g, int(g.checkpoints.size()), rider));
     objects.push_back(EnemyBike("MotoEnemy_A", g.grid[0], {0.1f, 0.35f, 0.9f, 1}, kRiders[0]));
     objects.push_back(EnemyBike("MotoEnemy_B", g.grid[1], {0.1f, 0.7f, 0.25f, 1}, kRiders[1]));
     objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2], {0.95f, 0.75f, 0.1f, 1}, kRiders[2]));
@@ -446,7 +456,11 @@ int main(int argc, char** argv) {
             WriteMeshFile(g.barriers, (dir / (spec.name + "_Barriers.mesh")).string());
             WriteMeshFile(g.terrain, (dir / (spec.name + "_Terrain.mesh")).string());
             std::ofstream(content / "scenes" / (spec.name + ".scene.json"))
-                << Scene(spec, g).dump(1) << "\n";
+                << Scene(spec, g, PlayerRider::MotoBike01).dump(1) << "\n";
+            // Coast once more with the second controller, which the pad's axes drive.
+            if (spec.name == "Track1")
+                std::ofstream(content / "scenes" / "Track1Pad.scene.json")
+                    << Scene(spec, g, PlayerRider::BikeController).dump(1) << "\n";
             std::printf(
                 "%s: %.0f m a lap, tightest bend %.0f m, %zu waypoints, %zu triangles\n",
                 spec.name.c_str(), g.length, g.minRadius, g.waypoints.size(),
