@@ -1,5 +1,7 @@
 #include "platform/physics/Joint.h"
 
+#include <algorithm>
+
 #include "internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -28,6 +30,8 @@ void Joint::CommonFields(FieldVisitor& f, JointSettings& s) {
     f("connectedBody", s.connectedBody);
     f("anchor", s.anchor);
     f("axis", s.axis);
+    f("enableProjection", s.enableProjection);
+    f("projectionDistance", s.projectionDistance);
 }
 
 void Joint::Edited() {
@@ -99,6 +103,45 @@ btTransform AxisFrame(const Vec3& origin, Vec3 axis, bool hinge) {
 }
 
 }  // namespace
+
+void WorldImpl::ProjectJoints() {
+    projecting.clear();
+    for (auto& up : joints) {
+        JointState& j = *up;
+        if (!j.comp || !j.constraint || !j.a || !j.a->rb || j.a->kinematic) continue;
+        const JointSettings& s = j.comp->settings();
+        if (!s.enableProjection || !j.a->rb->isActive()) continue;
+        int depth = 0;
+        for (const Transform* p = j.a->comp->transform().parent(); p; p = p->parent()) ++depth;
+        projecting.push_back({depth, &j});
+    }
+    // Parents first, so a forearm is pulled to where its upper arm was just put.
+    for (size_t i = 1; i < projecting.size(); ++i)
+        for (size_t k = i; k > 0 && projecting[k].first < projecting[k - 1].first; --k)
+            std::swap(projecting[k], projecting[k - 1]);
+    for (auto& [depth, jp] : projecting) {
+        JointState& j = *jp;
+        btRigidBody& ra = *j.a->rb;
+        const btVector3 at = (ObjectPose(*j.a) * j.inA).getOrigin();
+        const btVector3 want = j.b ? (ObjectPose(*j.b) * j.inB).getOrigin() : j.inB.getOrigin();
+        const btVector3 gap = want - at;
+        const btScalar len = gap.length();
+        const btScalar limit = std::max(0.0f, j.comp->settings().projectionDistance);
+        if (len <= limit || len < 1e-6f) continue;
+        const btVector3 dir = gap / len;
+        btTransform com = ra.getCenterOfMassTransform();
+        com.setOrigin(com.getOrigin() + gap * ((len - limit) / len));
+        ra.setCenterOfMassTransform(com);
+        ra.setInterpolationWorldTransform(com);
+        // The part of the motion that pulled the joint apart goes too.
+        const btVector3 rel =
+            ra.getVelocityInLocalPoint(at - ra.getCenterOfMassPosition()) -
+            (j.b ? j.b->rb->getVelocityInLocalPoint(want - j.b->rb->getCenterOfMassPosition())
+                 : btVector3(0, 0, 0));
+        const btScalar apart = -rel.dot(dir);
+        if (apart > 0) ra.setLinearVelocity(ra.getLinearVelocity() + dir * apart);
+    }
+}
 
 JointKey KeyOf(const Joint& k) {
     const JointSettings& s = k.settings();
@@ -176,9 +219,14 @@ void WorldImpl::BuildJoint(JointState& j) {
     // A light forearm on a heavy torso hitting a wall: more passes and a firm pull back keep
     // the joint from stretching under the impact.
     j.constraint->setOverrideNumSolverIterations(40);
-    for (int axis = 0; axis < 3; ++axis) {
-        j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis);
-        j.constraint->setParam(BT_CONSTRAINT_CFM, 0.0f, axis);
+    if (hinge) {
+        j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, -1);
+        j.constraint->setParam(BT_CONSTRAINT_CFM, 0.0f, -1);
+    } else {
+        for (int axis = 0; axis < 3; ++axis) {
+            j.constraint->setParam(BT_CONSTRAINT_ERP, 0.8f, axis);
+            j.constraint->setParam(BT_CONSTRAINT_CFM, 0.0f, axis);
+        }
     }
     world->addConstraint(j.constraint.get(), true);  // the two joined do not collide
     j.a = a;

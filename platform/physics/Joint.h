@@ -15,6 +15,10 @@ struct JointSettings {
     RigidBody* connectedBody = nullptr;
     Vec3 anchor{0, 0, 0};  ///< m, in the joint's object's frame: where the two are joined
     Vec3 axis{1, 0, 0};    // in the joint's object's frame: a hinge's axis, a cone's twist axis
+    // After each step, a joint pulled further apart than `projectionDistance` has its own body
+    // moved back to it (parents first): a light limb struck hard cannot outrun the solver.
+    bool enableProjection = false;
+    float projectionDistance = 0.1f;  ///< m
 };
 
 struct HingeSettings : JointSettings {

@@ -237,6 +237,7 @@ void WorldImpl::WriteInDepthOrder() {
 
 void WorldImpl::AfterStep(float dt) {
     writes.clear();
+    ProjectJoints();
     for (auto& up : bodies) {
         BodyState& b = *up;
         if (!b.comp || !b.inWorld) continue;

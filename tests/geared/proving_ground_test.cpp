@@ -13,6 +13,7 @@
 #include "game/player/BikeControl.h"
 #include "game/player/BikeResetAndWrongWay.h"
 #include "platform/app/App.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
 
@@ -117,6 +118,42 @@ TEST(ProvingGround, TheBikesRideTheLoopAndThePlayerIsPutBack) {
     }
     EXPECT_EQ(cam.Switch, 0);
     EXPECT_EQ(e.log().Count(LogLevel::Error), 0);
+    app.engine().RemoveSubsystem(&keys);
+}
+
+// Shift held on the straight: once the boost runs the visible body turns about the rear axle,
+// so the front wheel leaves the ground while the rear one stays on it, and both exhausts flame.
+TEST(ProvingGround, TheBoostLiftsTheFrontWheelAndLightsTheFlames) {
+    Ground g;
+    App app(g.options());
+    RegisterGameComponents(app.components());
+    Keys keys(app.input());
+    app.engine().AddSubsystem(&keys);
+    app.Open();
+    app.Frame(App::kHeadlessFrame);
+    GameObject* player = app.engine().Find("Player");
+    ASSERT_NE(player, nullptr);
+    BikeControl& pc = *player->GetComponent<BikeControl>();
+    const Transform& front = *pc.bikeWheels.wheels.wheelFront;
+    const Transform& back = *pc.bikeWheels.wheels.wheelBack;
+    auto rise = [&] {
+        return glm::dot(front.position() - back.position(), player->transform().up());
+    };
+    const float level = rise();
+    keys.down = {"up", "left shift"};
+    int frames = 0;
+    while (!pc.shifting && frames++ < 10 * 60) app.Frame(App::kHeadlessFrame);
+    ASSERT_TRUE(pc.shifting) << "the boost started above 50";
+    const float rearHeight = back.position().y;
+    for (int i = 0; i < 60; ++i) app.Frame(App::kHeadlessFrame);
+    EXPECT_GT(pc.Wheelie, 25);
+    EXPECT_GT(rise() - level, 0.5f) << "the front wheel is up";
+    EXPECT_LT(std::fabs(back.position().y - rearHeight), 0.1f) << "the rear wheel stays down";
+    for (ParticleSystem* p : {pc.bikeParticles.shiftParticle1, pc.bikeParticles.shiftParticle2}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_GT(p->emissionRate, 40);
+        EXPECT_GT(p->particleCount(), 5) << "flames in the air";
+    }
     app.engine().RemoveSubsystem(&keys);
 }
 

@@ -234,8 +234,7 @@ TEST(Rider, ThrownOffTheRagdollFallsInOnePieceRestsAndSitsAgainAtTheLastWaypoint
         }
         ASSERT_EQ(g.ba->player->parent(), nullptr) << "lies until the rest is over, frame " << i;
     }
-    // The blow of landing at 60 stretches the joints for a few steps; lying, they hold.
-    EXPECT_LT(worst, 0.5f) << "joints hold through the fall";
+    EXPECT_LT(worst, 0.05f) << "joints hold through the blow and the fall";
     for (size_t k = 0; k < limbs.size(); ++k)
         EXPECT_NEAR(Gap(g.bone(limbs[k].first), g.bone(limbs[k].second)) / lengths[k], 1, 0.05f)
             << limbs[k].second << ": lying, the limb has its length";

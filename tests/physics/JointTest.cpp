@@ -96,6 +96,35 @@ TEST(Joints, JoinedBodiesFallTogetherHeldAtTheJointAndDoNotCollide) {
               l.torsoLog.events.end());
 }
 
+// Thrown at 20 m/s sideways into a wall, the light arm first: the wall stops the arm within a
+// step while the heavy torso comes on. Projection keeps the shoulder within its distance at
+// every step; without it the solver lets the joint come apart for a while.
+TEST(Joints, ProjectionHoldsAJointStruckHardWithinItsDistance) {
+    struct Case {
+        bool projection;
+        float atMost, atLeast;  // m, the widest shoulder gap over the blow
+    };
+    for (const Case c : {Case{false, 1, 0.01f}, Case{true, 0.0051f, 0}}) {
+        SCOPED_TRACE(c.projection);
+        Limb l;
+        l.s.Box("Wall", {1.2f, 2, 0}, {0.4f, 6, 6});
+        l.joint->EditSettings().enableProjection = c.projection;
+        l.joint->EditSettings().projectionDistance = 0.005f;
+        l.s.Steps(1);
+        for (RigidBody* b :
+             {l.torso.gameObject().GetComponent<RigidBody>(), l.arm.GetComponent<RigidBody>()})
+            b->SetVelocity({20, 0, 0});
+        float widest = 0;
+        for (int i = 0; i < 25; ++i) {
+            l.s.Steps(1);
+            widest = std::max(widest, glm::length(l.shoulderOnArm() - l.shoulderOnTorso()));
+        }
+        EXPECT_LT(widest, c.atMost);
+        EXPECT_GE(widest, c.atLeast);
+        EXPECT_LT(l.torso.transform().position().x, 1.0f) << "the wall stopped them";
+    }
+}
+
 TEST(Joints, AJointOutlivesAKinematicSwitchAndKeepsItsRestPose) {
     Limb l;
     auto* armBody = l.arm.GetComponent<RigidBody>();

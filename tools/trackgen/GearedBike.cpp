@@ -5,6 +5,10 @@
 
 namespace apex::scenejson {
 
+namespace {
+constexpr float kRearAxle = -0.72f;  ///< m, along the bike from its middle
+}  // namespace
+
 json GearedBikeTuning() {
     return {{"bikeWheels.setting.Radius", 0.33f},
             {"bikeWheels.setting.Weight", 12},
@@ -88,21 +92,34 @@ json GearedBike(const GearedBikeSpec& s) {
                             {"glowSize", 0.12f}})}}},
           rider,
           RiderPegs()[0],
-          RiderPegs()[1]}}};
+          RiderPegs()[1],
+          axle("AxleFront", "WheelFront", 0.75f),
+          axle("AxleBack", "WheelBack", kRearAxle),
+          flame("Flame1", 0.18f),
+          flame("Flame2", -0.18f)}}};
+    // The visible body turns about the rear axle, so the boost's wheelie lifts the front wheel
+    // and the fork with it, and a lean tilts the wheels too; its parts are placed from the bike's
+    // middle as before.
+    body["position"] = V({0, 0, kRearAxle});
+    for (json& part : body["children"]) {
+        const json at = part.contains("position") ? part["position"] : V({0, 0, 0});
+        part["position"] =
+            V({at[0].get<float>(), at[1].get<float>(), at[2].get<float>() - kRearAxle});
+    }
     json fields = GearedBikeTuning();
     fields["controlMode"] = s.controlMode;
     fields["isAI"] = s.isAI;
     fields["steerSet"] = s.steerSet;
-    fields["bikeWheels.wheels.wheelFront"] = Obj(n + "/AxleFront/WheelFront");
-    fields["bikeWheels.wheels.wheelBack"] = Obj(n + "/AxleBack/WheelBack");
-    fields["bikeWheels.wheels.AxleFront"] = Obj(n + "/AxleFront");
-    fields["bikeWheels.wheels.AxleBack"] = Obj(n + "/AxleBack");
+    fields["bikeWheels.wheels.wheelFront"] = Obj(n + "/MainBody/AxleFront/WheelFront");
+    fields["bikeWheels.wheels.wheelBack"] = Obj(n + "/MainBody/AxleBack/WheelBack");
+    fields["bikeWheels.wheels.AxleFront"] = Obj(n + "/MainBody/AxleFront");
+    fields["bikeWheels.wheels.AxleBack"] = Obj(n + "/MainBody/AxleBack");
     fields["bikeSetting.MainBody"] = Obj(n + "/MainBody");
     fields["bikeSetting.bikeSteer"] = Obj(n + "/MainBody/Handlebar");
     fields["bikeLights.brakeLights"] = {Obj(n + "/MainBody/BrakeLight")};
     fields["bikeSounds.nitro"] = Obj(n + "/Nitro");
-    fields["bikeParticles.shiftParticle1"] = Obj(n + "/Flame1");
-    fields["bikeParticles.shiftParticle2"] = Obj(n + "/Flame2");
+    fields["bikeParticles.shiftParticle1"] = Obj(n + "/MainBody/Flame1");
+    fields["bikeParticles.shiftParticle2"] = Obj(n + "/MainBody/Flame2");
     return {
         {"name", n},
         {"tag", s.tag},
@@ -119,11 +136,7 @@ json GearedBike(const GearedBikeSpec& s) {
           Comp("AudioSource", {{"clip", Asset("EngineLoop")}, {"loop", true}, {"volume", 0.5f}}),
           Comp("BikeControl", fields), RiderAnimation(n)}},
         {"children",
-         {axle("AxleFront", "WheelFront", 0.75f),
-          axle("AxleBack", "WheelBack", -0.72f),
-          body,
-          flame("Flame1", 0.18f),
-          flame("Flame2", -0.18f),
+         {body,
           {{"name", "Nitro"},
            {"components", {Comp("AudioSource", {{"playOnAwake", false}, {"loop", true}})}}},
           {{"name", "CrashSound"},

@@ -26,7 +26,12 @@ json Mesh(const char* mesh, Vec3 at, Vec3 size, Vec4 colour) {
 }
 
 json Joint(const char* type, const std::string& parentPath, json limits) {
-    json f = {{"connectedBody", Obj(parentPath)}, {"anchor", V({0, 0, 0})}};
+    // Thrown into a wall at speed a light limb would come away from the torso for some steps;
+    // projection holds each joint within a few millimetres.
+    json f = {{"connectedBody", Obj(parentPath)},
+              {"anchor", V({0, 0, 0})},
+              {"enableProjection", true},
+              {"projectionDistance", 0.004f}};
     for (auto& [k, v] : limits.items()) f[k] = v;
     return Comp(type, f);
 }

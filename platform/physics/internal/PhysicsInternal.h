@@ -335,6 +335,8 @@ struct WorldImpl {
     void PlaceTriggers(BodyState& b);
     void UpdateWheels(BodyState& b, float dt);
     void AfterStep(float dt);
+    void ProjectJoints();
+    std::vector<std::pair<int, JointState*>> projecting;  // joints to project, by depth
     void WriteTransform(BodyState& b, const btTransform& objectPose);
     std::vector<std::pair<int, BodyState*>> writes;  // after a step: depth below the root, body
     void WriteInDepthOrder();
