@@ -118,18 +118,20 @@ json GearedRaceReport::Report(Engine& e) const {
         const float progress = tracker_->Progress(i);
         // A bike still riding when time stopped: its time at the pace it kept so far.
         const double projected = done >= 0 ? done : progress > 0 ? raceTime / progress : -1;
-        bikes.push_back({{"name", b.name},
-                         {"place", i < tracker_->place.size() ? tracker_->place[i] : 0},
-                         {"laps", std::clamp(tracker_->lap[i] - 1, 0, tracker_->Laps)},
-                         {"progress", progress},
-                         {"waypoints", b.waypoints},
-                         {"laps_done_s", done},
-                         {"projected_s", projected},
-                         {"longest_gap_s", b.longestGap},
-                         {"crashes", b.crashes},
-                         {"resets_by_crash", b.crashResets},
-                         {"resets_by_wrong_way", b.otherResets},
-                         {"top_speed", b.topSpeed}});
+        bikes.push_back(
+            {{"name", b.name},
+             {"place", i < tracker_->place.size() ? tracker_->place[i] : 0},
+             {"laps",
+              i < tracker_->lap.size() ? std::clamp(tracker_->lap[i] - 1, 0, tracker_->Laps) : 0},
+             {"progress", progress},
+             {"waypoints", b.waypoints},
+             {"laps_done_s", done},
+             {"projected_s", projected},
+             {"longest_gap_s", b.longestGap},
+             {"crashes", b.crashes},
+             {"resets_by_crash", b.crashResets},
+             {"resets_by_wrong_way", b.otherResets},
+             {"top_speed", b.topSpeed}});
     }
     r["bikes"] = bikes;
     return r;

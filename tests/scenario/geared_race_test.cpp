@@ -14,6 +14,7 @@
 #include "game/race/RaceTracker.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Ui.h"
@@ -172,10 +173,34 @@ TEST(GearedRace, TheBotRidesToResultsThatMatchTheTrackerAndThePrizeIsPaid) {
         for (const auto& b : s["bikes"]) {
             SCOPED_TRACE(b["name"].get<std::string>());
             EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
-            EXPECT_GT(b["projected_s"].get<double>(), 0);
-            EXPECT_LT(b["projected_s"].get<double>(), 1.5 * mine);
         }
         EXPECT_EQ(race.engine().log().MissingReceivers(), 0);
+
+        // Time stands still soon after the player's finish, so a computer rider behind never
+        // completes in that run. The same race with the player's bike lifted out of the way
+        // (held high above its grid place, so nobody finishes for it) lets every computer rider
+        // complete, and each must take at most half as long again as the player did.
+        GearedRace alone(scene, false);
+        GameObject& me = alone.Get("Player_Motorbike");
+        me.GetComponent<RigidBody>()->EditSettings().isKinematic = true;
+        me.transform().SetPosition(me.transform().position() + Vec3(0, 500, 0));
+        const double limit = kIntro + 4 + 1.5 * mine;
+        auto allDone = [&] {
+            const auto a = alone.Summary()["bikes"];
+            for (size_t i = 1; i < a.size(); ++i)
+                if (a[i]["laps_done_s"].get<double>() < 0) return false;
+            return true;
+        };
+        while (alone.engine().time().unscaledTime() < limit && !allDone()) alone.Frames(60);
+        const auto a = alone.Summary();
+        for (size_t i = 1; i < a["bikes"].size(); ++i) {
+            const auto& b = a["bikes"][i];
+            SCOPED_TRACE(b["name"].get<std::string>());
+            EXPECT_EQ(b["laps"], 3);
+            EXPECT_GT(b["laps_done_s"].get<double>(), 0) << "completed the race";
+            EXPECT_LT(b["laps_done_s"].get<double>(), 1.5 * mine);
+            EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
+        }
     }
 }
 
