@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "internal/PhysicsInternal.h"
 #include "platform/core/GameObject.h"
 
@@ -22,7 +24,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectInfo* info =
             WorldImpl::Info(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return info && filter.Accepts(*info);
+        return info && !info->patched && filter.Accepts(*info);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -40,6 +42,135 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
 };
+
+// From a mesh's triangles to the ray's result, as Bullet's own ray test passes them on.
+struct MeshRay : btTriangleRaycastCallback {
+    MeshRay(const btVector3& from, const btVector3& to, NearestRay& r, const btCollisionObject& o)
+        : btTriangleRaycastCallback(from, to, r.m_flags),
+          result(r),
+          object(o),
+          basis(o.getWorldTransform().getBasis()) {
+        m_hitFraction = r.m_closestHitFraction;
+    }
+    NearestRay& result;
+    const btCollisionObject& object;
+    btMatrix3x3 basis;
+
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part,
+                       int triangle) override {
+        btCollisionWorld::LocalShapeInfo shape;
+        shape.m_shapePart = part;
+        shape.m_triangleIndex = triangle;
+        btCollisionWorld::LocalRayResult r(&object, &shape, basis * normal, fraction);
+        return result.addSingleResult(r, true);
+    }
+};
+
+constexpr int kPatchesPerMesh = 16;
+constexpr float kPatchMargin = 1.5f;    ///< m around the ray that found the patch
+constexpr float kPatchRayLimit = 4.0f;  ///< m: longer rays walk the tree as Bullet does
+
+bool Inside(const RayPatch& p, const btVector3& lo, const btVector3& hi) {
+    return p.used && lo.x() >= p.min.x() && lo.y() >= p.min.y() && lo.z() >= p.min.z() &&
+           hi.x() <= p.max.x() && hi.y() <= p.max.y() && hi.z() <= p.max.z();
+}
+
+// The tree's leaves that touch the patch's box, in the tree's order, with their triangles read
+// as Bullet's walk reads them.
+void FillPatch(RayPatch& p, btBvhTriangleMeshShape& shape) {
+    p.leaves.clear();
+    btOptimizedBvh& bvh = *shape.getOptimizedBvh();
+    unsigned short qmin[3], qmax[3];
+    bvh.quantizeWithClamp(qmin, p.min, 0);
+    bvh.quantizeWithClamp(qmax, p.max, 1);
+    const auto& nodes = bvh.getQuantizedNodeArray();
+    const btStridingMeshInterface& mesh = *shape.getMeshInterface();
+    const btVector3& scale = mesh.getScaling();
+    const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+    for (int i = 0; i < end;) {
+        const btQuantizedBvhNode& n = nodes[i];
+        const bool overlap = testQuantizedAabbAgainstQuantizedAabb(qmin, qmax, n.m_quantizedAabbMin,
+                                                                   n.m_quantizedAabbMax);
+        if (!n.isLeafNode()) {
+            i += overlap ? 1 : n.getEscapeIndex();
+            continue;
+        }
+        ++i;
+        if (!overlap) continue;
+        RayPatch::Leaf& leaf = p.leaves.emplace_back();
+        std::copy_n(n.m_quantizedAabbMin, 3, leaf.qmin);
+        std::copy_n(n.m_quantizedAabbMax, 3, leaf.qmax);
+        leaf.part = n.getPartId();
+        leaf.triangle = n.getTriangleIndex();
+        const unsigned char *vertices, *indices;
+        int vertexCount, stride, indexStride, faces;
+        PHY_ScalarType vertexType, indexType;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, stride, &indices,
+                                              indexStride, faces, indexType, leaf.part);
+        const auto* tri =
+            reinterpret_cast<const unsigned int*>(indices + leaf.triangle * indexStride);
+        for (int j = 0; j < 3; ++j) {
+            const auto* v = reinterpret_cast<const float*>(vertices + tri[j] * stride);
+            leaf.v[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
+        }
+        mesh.unLockReadOnlyVertexBase(leaf.part);
+    }
+}
+
+// The ray against one patched mesh: the leaves of a patch around it pass the leaf test of
+// Bullet's walk (every leaf that passes it lies in the patch), then the triangle test.
+void RayThroughMesh(ColliderState& c, const btVector3& from, const btVector3& to, NearestRay& cb,
+                    uint64_t& clock) {
+    const btCollisionObject& o = *c.object;
+    auto& shape = static_cast<btBvhTriangleMeshShape&>(*c.shape);
+    const btTransform toLocal = o.getWorldTransform().inverse();
+    const btVector3 a = toLocal * from, b = toLocal * to;
+    MeshRay rcb(a, b, cb, o);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    const btVector3 extent = hi - lo;
+    if (a == b || extent[extent.maxAxis()] > kPatchRayLimit) {
+        shape.performRaycast(&rcb, a, b);
+        return;
+    }
+    RayPatch* patch = nullptr;
+    for (RayPatch& p : c.patches)
+        if (Inside(p, lo, hi)) {
+            patch = &p;
+            break;
+        }
+    if (!patch) {
+        patch = &*std::min_element(
+            c.patches.begin(), c.patches.end(),
+            [](const RayPatch& x, const RayPatch& y) { return x.used < y.used; });
+        const btVector3 margin(kPatchMargin, kPatchMargin, kPatchMargin);
+        patch->min = lo - margin;
+        patch->max = hi + margin;
+        FillPatch(*patch, shape);
+    }
+    patch->used = ++clock;
+
+    const btQuantizedBvh& bvh = *shape.getOptimizedBvh();
+    btVector3 dir = b - a;
+    dir.normalize();
+    const btScalar lambdaMax = dir.dot(b - a);
+    btVector3 inverse;
+    for (int i = 0; i < 3; ++i)
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    const unsigned sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+    unsigned short qlo[3], qhi[3];
+    bvh.quantizeWithClamp(qlo, lo, 0);
+    bvh.quantizeWithClamp(qhi, hi, 1);
+    for (const RayPatch::Leaf& leaf : patch->leaves) {
+        if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf.qmin, leaf.qmax)) continue;
+        const btVector3 bounds[2] = {bvh.unQuantize(leaf.qmin), bvh.unQuantize(leaf.qmax)};
+        btScalar param = 1;
+        if (!btRayAabb2(a, inverse, sign, bounds, param, 0, lambdaMax)) continue;
+        btVector3 tri[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
+        rcb.processTriangle(tri, leaf.part, leaf.triangle);
+    }
+}
 
 struct Touching : btCollisionWorld::ContactResultCallback {
     Touching(const btCollisionObject& p, const QueryFilter& f, bool first)
@@ -73,10 +204,41 @@ struct Touching : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+void WorldImpl::PatchMesh(ColliderState& c) {
+    if (!c.object || !c.shape || c.shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
+    auto& shape = static_cast<btBvhTriangleMeshShape&>(*c.shape);
+    btOptimizedBvh* bvh = shape.getOptimizedBvh();
+    if (!bvh || !bvh->isQuantized() || bvh->getQuantizedNodeArray().size() == 0) return;
+    // Patches read the triangles as 32-bit indices into float positions, as we make them.
+    const btStridingMeshInterface& mesh = *shape.getMeshInterface();
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
+        const unsigned char *vertices, *indices;
+        int vertexCount, stride, indexStride, faces;
+        PHY_ScalarType vertexType, indexType;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, stride, &indices,
+                                              indexStride, faces, indexType, part);
+        mesh.unLockReadOnlyVertexBase(part);
+        if (vertexType != PHY_FLOAT || indexType != PHY_INTEGER) return;
+    }
+    c.info.patched = true;
+    c.patches.resize(kPatchesPerMesh);
+    for (RayPatch& p : c.patches) p.used = 0;
+    rayMeshes.push_back(&c);
+}
+
+void WorldImpl::UnpatchMesh(ColliderState& c) {
+    if (!c.info.patched) return;
+    c.info.patched = false;
+    for (RayPatch& p : c.patches) p.used = 0;
+    std::erase(rayMeshes, &c);
+}
+
 std::optional<RaycastHit> WorldImpl::Ray(const btVector3& from, const btVector3& to,
                                          const QueryFilter& f) {
     NearestRay cb(*this, f);
     world->rayTest(from, to, cb);
+    for (ColliderState* c : rayMeshes)
+        if (f.Accepts(c->info)) RayThroughMesh(*c, from, to, cb, patchClock);
     if (!cb.collider) return std::nullopt;
     RaycastHit hit;
     const float frac = cb.m_closestHitFraction;

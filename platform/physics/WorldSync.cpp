@@ -430,10 +430,12 @@ void WorldImpl::PlaceLone(ColliderState& c) {
     obj->forceActivationState(c.body ? ACTIVE_TAG : ISLAND_SLEEPING);
     world->addCollisionObject(obj.get(), -1, -1);
     c.object = std::move(obj);
+    if (!c.body && !c.trigger) PatchMesh(c);
 }
 
 void WorldImpl::RemoveLone(ColliderState& c) {
     if (!c.object) return;
+    UnpatchMesh(c);
     if (world) world->removeCollisionObject(c.object.get());
     c.object.reset();
 }

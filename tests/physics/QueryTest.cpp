@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,60 @@ TEST(Queries, SeeCollidersAsTheyAreEnabledMovedAndRemoved) {
     const auto moved = w.Raycast({0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(NameOf(moved), "Sign");
     EXPECT_NEAR(moved->distance, 10 + 8 - 1, 1e-3f);
+}
+
+// Short rays over a still mesh (a wheel's) are answered from the leaves kept around recent rays;
+// long ones walk the whole tree. Both must see the same surface, and the short ones must see the
+// mesh as it is now, not where it was when its leaves were kept.
+TEST(Raycast, ShortRaysOverStillMeshesAnswerAsLongOnesAndFollowTheirChanges) {
+    Sandbox s;
+    auto& hills = s.Ground(
+        testbed::MakeGrid(
+            60, 60,
+            [](float x, float z) { return 0.8f * std::sin(0.7f * x) * std::cos(0.5f * z); }),
+        "Hills");
+    auto& kerb = s.Ground(testbed::MakeGrid(4, 4), "Kerb");
+    kerb.transform().SetPosition({3, 1.2f, 0});  // above the hills over x 1..5, z -2..2
+    PhysicsWorld& w = s.world();
+    int onKerb = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Off the grid lines: on an edge two triangles tie and either may answer.
+        const float x = -20.037f + 0.1f * float(i), z = 0.013f + 4 * std::sin(0.05f * float(i));
+        SCOPED_TRACE(testing::Message() << "at x " << x << " z " << z);
+        const auto wheel = w.Raycast({x, 2, z}, {0, -1, 0}, 3.5f);
+        const auto whole = w.Raycast({x, 12, z}, {0, -1, 0}, 30);
+        ASSERT_TRUE(wheel && whole);
+        EXPECT_EQ(NameOf(wheel), NameOf(whole));
+        EXPECT_NEAR(wheel->point.y, whole->point.y, 1e-4f);
+        EXPECT_NEAR(glm::length(wheel->normal - whole->normal), 0, 1e-4f);
+        onKerb += NameOf(wheel) == "Kerb";
+    }
+    EXPECT_GT(onKerb, 0);
+
+    const Vec3 overKerb{3, 2, 0};
+    ASSERT_EQ(NameOf(w.Raycast(overKerb, {0, -1, 0}, 2.5f)), "Kerb");
+    kerb.transform().SetPosition({3, 1.5f, 0});  // moved by code
+    s.Steps(1);
+    auto hit = w.Raycast(overKerb, {0, -1, 0}, 2.5f);
+    ASSERT_EQ(NameOf(hit), "Kerb");
+    EXPECT_NEAR(hit->point.y, 1.5f, 1e-4f);
+    kerb.SetMesh(testbed::MakeGrid(4, 4, [](float, float) { return 0.25f; }).vertices,
+                 testbed::MakeGrid(4, 4).indices);  // a new shape
+    s.Steps(1);
+    hit = w.Raycast(overKerb, {0, -1, 0}, 2.5f);
+    ASSERT_EQ(NameOf(hit), "Kerb");
+    EXPECT_NEAR(hit->point.y, 1.75f, 1e-4f);
+    kerb.transform().SetPosition({100, 1.2f, 0});
+    s.Steps(1);
+    hit = w.Raycast(overKerb, {0, -1, 0}, 2.5f);
+    ASSERT_EQ(NameOf(hit), "Hills");
+    EXPECT_NEAR(hit->point.y, 0.8f * std::sin(0.7f * 3), 0.05f);
+    hills.SetEnabled(false);
+    EXPECT_EQ(NameOf(w.Raycast(overKerb, {0, -1, 0}, 2.5f)), "");
+    hills.SetEnabled(true);
+    hills.gameObject().SetLayer(6);
+    EXPECT_EQ(NameOf(w.Raycast(overKerb, {0, -1, 0}, 2.5f, ~LayerBit(6))), "");
+    EXPECT_EQ(NameOf(w.Raycast(overKerb, {0, -1, 0}, 2.5f)), "Hills");
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ struct ObjectInfo {
     LayerMask collidesWith = 0;         // the layers those collide with
     Mobility mobility = Mobility::Static;
     bool trigger = false;
+    bool patched = false;  // a still mesh that rays test through its patches, not Bullet's walk
 };
 
 // Everything a collider's Bullet shape is made from; a change means a new shape.
@@ -73,6 +74,21 @@ struct ShapeKey {
     uint64_t revision = 0;
     const void* mesh = nullptr;  // the shared mesh asset, if any
     bool operator==(const ShapeKey&) const = default;
+};
+
+// A ray against a big still mesh walks the mesh's whole tree, and most rays (a wheel's, step
+// after step) fall within the same few metres. So a still mesh keeps, for a few boxes around
+// recent rays, the tree's leaves inside each box; a ray inside a box tests only those, with the
+// same leaf test and the same triangle code as Bullet's walk, in the same order: the same hits.
+struct RayPatch {
+    struct Leaf {
+        unsigned short qmin[3], qmax[3];  // the leaf's box as the tree keeps it
+        int part = 0, triangle = 0;
+        btVector3 v[3];  // the triangle as Bullet reads it
+    };
+    btVector3 min{0, 0, 0}, max{0, 0, 0};  // in the mesh's frame: good while the mesh moves
+    std::vector<Leaf> leaves;
+    uint64_t used = 0;  // 0: empty
 };
 
 struct ColliderState {
@@ -104,6 +120,7 @@ struct ColliderState {
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
+    std::vector<RayPatch> patches;              // a still mesh's, for rays
     ObjectInfo info;
     btTransform local = btTransform::getIdentity();  // in the body object's frame, or world
     float volume = 0;                                ///< m³, for sharing the body's mass
@@ -348,6 +365,10 @@ struct WorldImpl {
 
     // --- queries ---
     std::optional<RaycastHit> Ray(const btVector3& from, const btVector3& to, const QueryFilter& f);
+    std::vector<ColliderState*> rayMeshes;  // the patched still meshes, in the order placed
+    uint64_t patchClock = 0;
+    void PatchMesh(ColliderState& c);    // when placed
+    void UnpatchMesh(ColliderState& c);  // when taken out or moved
     std::vector<ColliderState*> Overlap(const Vec3& centre, float radius, const QueryFilter& f,
                                         bool firstOnly);
 
