@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Scenery.h"
 #include "TrackGeometry.h"
 
 using namespace apex;
@@ -76,4 +77,49 @@ TEST(TrackGeometry, RefusesACentreLineThatCannotMakeATrack) {
     TrackSpec narrow = Circle(50);
     narrow.roadWidth = 0;
     EXPECT_THROW(BuildTrack(narrow), std::invalid_argument);
+}
+
+// Scenery has no colliders, so nothing of it may stand where a bike can get: on the road, the
+// kerbs or up against the barriers. Only the paint on the road lies there, flat on it.
+TEST(Scenery, EveryThemeKeepsItsPropsOutOfTheBikesReach) {
+    struct Case {
+        Theme theme;
+        int seaSide;
+        float shoreWidth, shoreRamp;
+    };
+    for (const Case& c : {Case{Theme::Coast, 2, 60, 40}, Case{Theme::Canyon, -1, 60, 40},
+                          Case{Theme::Harbour, 1, 35, 4}}) {
+        TrackSpec spec = Circle(110);
+        spec.theme = c.theme;
+        spec.seaSide = c.seaSide;
+        spec.shoreWidth = c.shoreWidth;
+        spec.shoreRamp = c.shoreRamp;
+        const TrackGeometry g = BuildTrack(spec);
+        const Scenery s = BuildScenery(spec, g);
+        SCOPED_TRACE(int(c.theme));
+        EXPECT_GT(s.props.triangleCount(), 500u) << "a gantry, stands and the theme's props";
+        const float reach = spec.roadWidth / 2 + spec.barrierOffset + 0.3f;
+        for (const Mesh* m : {&s.props, &s.cliffs, &s.beach, &s.water}) {
+            SCOPED_TRACE(m->name());
+            ASSERT_EQ(m->normals.size(), m->positions.size());
+            ASSERT_EQ(m->uvs.size(), m->positions.size());
+            for (const Vec3& p : m->positions) {
+                const float fromCentre = glm::length(Vec3(p.x, 0, p.z));
+                const bool paint = std::abs(p.y - 0.02f) < 1e-3f;  // grid boxes
+                if (paint) continue;
+                ASSERT_FALSE(std::abs(fromCentre - 110) < reach && p.y < 3.5f)
+                    << "at " << p.x << "," << p.y << "," << p.z;
+            }
+        }
+        if (c.seaSide >= 0) {
+            EXPECT_FALSE(s.water.positions.empty());
+            // The sea comes no nearer the road than the shore: the ground at the road is dry.
+            for (const TrackFrame& f : g.samples)
+                ASSERT_GT(GroundHeight(spec, g, f.position.x + f.right.x * 12,
+                                       f.position.z + f.right.z * 12),
+                          spec.seaLevel + 0.5f);
+        }
+        EXPECT_EQ(s.beach.positions.empty(), c.theme != Theme::Coast);
+        EXPECT_EQ(s.cliffs.positions.empty(), c.theme != Theme::Canyon);
+    }
 }

@@ -122,17 +122,137 @@ Canvas Kerb(int s) {
     return c;
 }
 
-Canvas Surface(int s, Rgba a, Rgba b, int seed, float stripes) {
+// Smooth noise that tiles: a lattice of `period` cells across the picture, wrapping at its edges.
+float TiledNoise(float u, float v, int period, uint32_t salt) {
+    auto hash = [&](int x, int y) {
+        uint32_t h = uint32_t((x % period + period) % period) * 0x8da6b343u ^
+                     uint32_t((y % period + period) % period) * 0xd8163841u ^ salt * 0xcb1ab31fu;
+        h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
+        return float(h & 0xffff) / 65535.0f;
+    };
+    const float x = u * period, y = v * period;
+    const int ix = int(std::floor(x)), iy = int(std::floor(y));
+    float tx = x - ix, ty = y - iy;
+    tx = tx * tx * (3 - 2 * tx), ty = ty * ty * (3 - 2 * ty);
+    const float a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1),
+                d = hash(ix + 1, iy + 1);
+    return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
+}
+
+// Broad soft patches and a little grain: reads as a surface at speed without flickering.
+float Fbm(float u, float v, uint32_t salt) {
+    return TiledNoise(u, v, 4, salt) * 0.5f + TiledNoise(u, v, 8, salt + 1) * 0.3f +
+           TiledNoise(u, v, 32, salt + 2) * 0.2f;
+}
+
+Canvas Ground(int s, Rgba a, Rgba b, uint32_t salt) {
     Canvas c(s, s);
-    uint32_t st = uint32_t(seed) * 2654435761u + 1;
     for (int y = 0; y < s; ++y)
         for (int x = 0; x < s; ++x) {
-            st ^= st << 13, st ^= st >> 17, st ^= st << 5;
-            const float n = (st & 0xFFFF) / 65535.0f;
-            Rgba p = Mix(a, b, n * 0.6f);
-            if (stripes > 0 && std::fmod(float(y), float(s) / stripes) < 2)
-                p = Mix(p, kWhite, 0.2f);
+            const Rgba p = Mix(a, b, Fbm(float(x) / s, float(y) / s, salt));
             c.Set(x, y, Rgba{p.r, p.g, p.b, 1});
+        }
+    return c;
+}
+
+// The race road, one picture across its whole width (u) and 12 m along it (v): white edge
+// lines, a dashed centre line, fine dark grain.
+Canvas Road(int s) {
+    Canvas c(s, s);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const float u = float(x) / s, v = float(y) / s;
+            const float g = Fbm(u, v, 11);
+            Rgba p = Mix(Rgba{0.2f, 0.205f, 0.215f, 1}, Rgba{0.3f, 0.305f, 0.31f, 1}, g);
+            // Rubber laid down on the racing line, darker in the middle of each half.
+            const float worn = std::exp(-std::pow((std::abs(u - 0.5f) - 0.22f) / 0.09f, 2.0f));
+            p = Mix(p, Rgba{0.16f, 0.16f, 0.17f, 1}, worn * 0.35f);
+            const bool edge = (u > 0.025f && u < 0.05f) || (u > 0.95f && u < 0.975f);
+            const bool centre = std::abs(u - 0.5f) < 0.011f && v < 0.5f;
+            if (edge || centre) p = Mix(p, Rgba{0.92f, 0.92f, 0.88f, 1}, 0.9f);
+            c.Set(x, y, Rgba{p.r, p.g, p.b, 1});
+        }
+    return c;
+}
+
+// Trackside wall, 2 m along (u) and its full height (v, 0 at the foot): a band of blue and white
+// boards over grey concrete, big blocks that read at speed.
+Canvas Wall(int w, int h) {
+    Canvas c(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = float(x) / w, v = 1 - float(y) / h;  // from the top down
+            const float g = Fbm(u, v, 21);
+            Rgba p = Mix(Rgba{0.55f, 0.56f, 0.57f, 1}, Rgba{0.68f, 0.68f, 0.67f, 1}, g);
+            if (v < 0.55f) {
+                const bool blue = u < 0.5f;
+                p = blue ? Rgba{0.08f, 0.22f, 0.62f, 1} : Rgba{0.93f, 0.93f, 0.9f, 1};
+                const float band = blue ? 0.32f : 0.28f;
+                if (std::abs(v - band) < 0.07f && std::abs(u - (blue ? 0.25f : 0.75f)) < 0.18f)
+                    p = blue ? Rgba{0.95f, 0.95f, 0.95f, 1} : Rgba{0.85f, 0.15f, 0.1f, 1};
+                if (v < 0.04f || std::abs(v - 0.55f) < 0.02f) p = Rgba{0.1f, 0.1f, 0.12f, 1};
+            }
+            c.Set(x, y, Rgba{p.r, p.g, p.b, 1});
+        }
+    return c;
+}
+
+// Layered rock for cliffs: strata across v, broken up by noise.
+Canvas Rock(int s, Rgba a, Rgba b, uint32_t salt) {
+    Canvas c(s, s);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const float u = float(x) / s, v = float(y) / s;
+            const float n = Fbm(u, v, salt);
+            const float strata = 0.5f + 0.5f * std::sin((v * 6 + n * 0.8f) * 6.2831853f);
+            Rgba p = Mix(a, b, strata * 0.6f + n * 0.4f);
+            c.Set(x, y, Rgba{p.r, p.g, p.b, 1});
+        }
+    return c;
+}
+
+Canvas Water(int s) {
+    Canvas c(s, s);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const float u = float(x) / s, v = float(y) / s;
+            const float n = TiledNoise(u * 2, v, 8, 31) * 0.6f + TiledNoise(u, v, 16, 32) * 0.4f;
+            Rgba p = Mix(Rgba{0.05f, 0.28f, 0.45f, 1}, Rgba{0.12f, 0.45f, 0.62f, 1}, n);
+            if (n > 0.72f) p = Mix(p, Rgba{0.75f, 0.88f, 0.95f, 1}, (n - 0.72f) * 2.5f);
+            c.Set(x, y, Rgba{p.r, p.g, p.b, 1});
+        }
+    return c;
+}
+
+// Scenery props share one picture of 4 x 4 flat swatches, so all of a track's props draw as one
+// mesh; each prop's faces sample the middle of its swatch.
+Canvas Swatches(int s) {
+    const Rgba cells[16] = {
+        {0.92f, 0.92f, 0.9f, 1}, {0.25f, 0.26f, 0.28f, 1}, {0.8f, 0.12f, 0.1f, 1},
+        {0.95f, 0.72f, 0.1f, 1}, {0.16f, 0.36f, 0.14f, 1}, {0.3f, 0.52f, 0.2f, 1},
+        {0.4f, 0.27f, 0.15f, 1}, {0.5f, 0.5f, 0.48f, 1},   {0.66f, 0.38f, 0.22f, 1},
+        {0.12f, 0.3f, 0.7f, 1},  {0.85f, 0.8f, 0.68f, 1},  {0.55f, 0.6f, 0.62f, 1},
+        {0.1f, 0.55f, 0.5f, 1},  {0.9f, 0.45f, 0.1f, 1},   {0.08f, 0.08f, 0.09f, 1},
+        {0.78f, 0.7f, 0.5f, 1}};
+    Canvas c(s, s);
+    const int cell = s / 4;
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const int i = (y / cell) * 4 + x / cell;
+            const float n = Fbm(float(x) / s, float(y) / s, 41);
+            const Rgba p = Shade(cells[i], 0.9f + 0.2f * n);
+            c.Set(x, y, Rgba{p.r, p.g, p.b, 1});
+        }
+    return c;
+}
+
+// Black and white squares for the start line and the gantry's banner.
+Canvas Chequer(int s) {
+    Canvas c(s, s);
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const bool w = ((x * 8 / s) + (y * 2 / s)) % 2 == 0;
+            c.Set(x, y, w ? Rgba{0.95f, 0.95f, 0.95f, 1} : Rgba{0.05f, 0.05f, 0.06f, 1});
         }
     return c;
 }
@@ -204,9 +324,16 @@ int main(int argc, char** argv) {
                          return Polygon(x, y, {{m + 40, m}, {m - 30, m + 36}, {m - 30, m - 36}});
                      }),
          "ButtonRight");
-    save(Surface(256, Rgba{0.23f, 0.24f, 0.26f, 1}, Rgba{0.33f, 0.34f, 0.36f, 1}, 1, 0), "Asphalt");
-    save(Surface(256, Rgba{0.2f, 0.45f, 0.15f, 1}, Rgba{0.3f, 0.58f, 0.2f, 1}, 2, 0), "Grass");
-    save(Surface(64, Rgba{0.85f, 0.1f, 0.08f, 1}, Rgba{0.95f, 0.95f, 0.95f, 1}, 3, 2), "Barrier");
+    save(Ground(256, Rgba{0.22f, 0.23f, 0.25f, 1}, Rgba{0.32f, 0.33f, 0.35f, 1}, 1), "Asphalt");
+    save(Road(256), "TrackRoad");
+    save(Ground(256, Rgba{0.2f, 0.42f, 0.14f, 1}, Rgba{0.33f, 0.56f, 0.2f, 1}, 2), "Grass");
+    save(Ground(256, Rgba{0.78f, 0.7f, 0.5f, 1}, Rgba{0.9f, 0.84f, 0.66f, 1}, 3), "Sand");
+    save(Ground(256, Rgba{0.62f, 0.4f, 0.24f, 1}, Rgba{0.76f, 0.54f, 0.34f, 1}, 4), "Dust");
+    save(Rock(256, Rgba{0.55f, 0.3f, 0.18f, 1}, Rgba{0.78f, 0.55f, 0.36f, 1}, 6), "Rock");
+    save(Water(256), "Water");
+    save(Wall(128, 64), "Barrier");
+    save(Swatches(256), "Scenery");
+    save(Chequer(64), "Chequer");
     save(Kerb(64), "Kerb");
     return failed ? 1 : 0;
 }

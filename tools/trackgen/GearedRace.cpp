@@ -156,8 +156,8 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
          {"position", V(pole.position - pole.forward * 6.0f + Vec3(0, 3, 0))},
          {"rotation", V({15, Yaw(pole.forward), 0})},
          {"components",
-          {Comp("Camera", {{"fieldOfView", 60}, {"farClip", 1500}}), Comp("AudioListener"),
-           Comp("AudioSource", {{"playOnAwake", false}}),
+          {Comp("Camera", {{"fieldOfView", 60}, {"farClip", 1500}, {"background", C(spec.sky)}}),
+           Comp("AudioListener"), Comp("AudioSource", {{"playOnAwake", false}}),
            Comp("PlayFX",
                 {{"click", Asset("Click")}, {"buy", Asset("Buy")}, {"crash", Asset("Crash")}}),
            Comp("BikeCamera", {{"target", Obj(kPlayer)},
@@ -192,9 +192,10 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
         if (tag) o["tag"] = tag;
         objects.push_back(o);
     };
-    surface("Road", "Track", m + "_Road", "Asphalt", 1.0f, false);
+    surface("Road", "Track", m + "_Road", "TrackRoad", 1.0f, false);
     surface("Barriers", "Track", m + "_Barriers", "Barrier", 0.3f, true);
-    surface("Terrain", nullptr, m + "_Terrain", "Grass", 0.8f, false);
+    surface("Terrain", nullptr, m + "_Terrain", spec.ground.c_str(), 0.8f, false);
+    if (!spec.scenery.is_null()) objects.push_back(spec.scenery);
 
     json wps = json::array();
     for (size_t i = 0; i < g.waypoints.size(); ++i) {

@@ -89,7 +89,8 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
                                                     glm::distance(c, a) / (4 * area));
     }
 
-    // Road: five lines across, so the surface follows gentle height changes; uvs in metres.
+    // Road: five lines across, so the surface follows gentle height changes; the picture spans
+    // its width (its edge and centre lines are painted in it) and 12 m along.
     const int across = 5;
     // The ring at the line comes twice, at distance 0 and at the lap's length, so the texture
     // runs on across the seam instead of squeezing a whole lap into one strip.
@@ -103,7 +104,7 @@ TrackGeometry BuildTrack(const TrackSpec& spec) {
         for (int k = 0; k < across; ++k) {
             const float u = float(k) / (across - 1) - 0.5f;
             g.road.positions.push_back(f.position + f.right * (u * spec.roadWidth));
-            g.road.uvs.push_back({u * spec.roadWidth / 4, f.distance / 4});
+            g.road.uvs.push_back({u + 0.5f, f.distance / 12});
         }
     }
     for (size_t i = 0; i < n; ++i) {
@@ -233,12 +234,34 @@ float GroundHeight(const TrackSpec& spec, const TrackGeometry& g, float x, float
     }
     const float flat = spec.roadWidth / 2 + spec.barrierOffset + 6;
     const float away = Smooth(flat, flat + 30, best);
-    const float toEdge =
-        std::min({x - g.boundsMin.x, g.boundsMax.x - x, z - g.boundsMin.z, g.boundsMax.z - z});
+    const float edges[4] = {g.boundsMax.x - x, x - g.boundsMin.x, g.boundsMax.z - z,
+                            z - g.boundsMin.z};
+    float toEdge = std::numeric_limits<float>::max();
+    for (int side = 0; side < 4; ++side)
+        if (side != spec.seaSide) toEdge = std::min(toEdge, edges[side]);
     const float rise = 1 - std::clamp(toEdge / spec.edgeWidth, 0.0f, 1.0f);
     const float noise = ValueNoise(x, z, 23, 1) * 0.65f + ValueNoise(x, z, 9, 2) * 0.35f;
-    return baseY - 0.05f + away * spec.rolling * (noise * 2 - 1) * (1 - rise) +
-           spec.edgeHeight * rise * rise * (0.6f + 0.4f * noise);
+    const float land = baseY - 0.05f + away * spec.rolling * (noise * 2 - 1) * (1 - rise) +
+                       spec.edgeHeight * rise * rise * (0.6f + 0.4f * noise);
+    const float toSea = DistanceToSeaEdge(spec, g, x, z);
+    if (toSea >= spec.shoreWidth) return land;
+    const float sink = Smooth(spec.shoreWidth, spec.shoreWidth - spec.shoreRamp, toSea);
+    return glm::mix(land, spec.seaLevel - 3, sink);
+}
+
+float DistanceToSeaEdge(const TrackSpec& spec, const TrackGeometry& g, float x, float z) {
+    switch (spec.seaSide) {
+        case 0:
+            return g.boundsMax.x - x;
+        case 1:
+            return x - g.boundsMin.x;
+        case 2:
+            return g.boundsMax.z - z;
+        case 3:
+            return z - g.boundsMin.z;
+        default:
+            return std::numeric_limits<float>::max();
+    }
 }
 
 TrackFrame Nearest(const TrackGeometry& g, const Vec3& p) {

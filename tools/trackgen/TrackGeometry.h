@@ -6,6 +6,9 @@
 
 namespace apex::track {
 
+// What a track's surroundings look like; the scenery generator dresses each its own way.
+enum class Theme { Plain, Coast, Canyon, Harbour };
+
 // A closed race track, described by the points its centre line passes through (x, z; y is the
 // height), going round in the order given. The start/finish line is at the first point.
 struct TrackSpec {
@@ -22,6 +25,12 @@ struct TrackSpec {
     float edgeHeight = 32;       ///< m the hills at the world's edge reach
     float edgeWidth = 45;        ///< m from the edge inwards that they rise over
     float rolling = 1.5f;        ///< m of gentle ups and downs away from the road
+    Theme theme = Theme::Plain;
+    // One edge of the world may be the sea instead of hills: 0 +x, 1 -x, 2 +z, 3 -z, -1 none.
+    int seaSide = -1;
+    float seaLevel = -1.2f;  ///< m
+    float shoreWidth = 60;   ///< m from the sea edge inwards where the land is gone
+    float shoreRamp = 40;    ///< m over which it slopes down: a beach, or a quay when short
 };
 
 // A place on the centre line: where, which way is forward and right, how far from the start.
@@ -53,10 +62,13 @@ TrackGeometry BuildTrack(const TrackSpec& spec);
 TrackFrame Nearest(const TrackGeometry& g, const Vec3& p);
 
 // Height of the ground at (x, z): just under the road near it, rolling further out, rising to
-// hills at the edge of the world.
+// hills at the edge of the world, or going down into the sea on the sea side.
 float GroundHeight(const TrackSpec& spec, const TrackGeometry& g, float x, float z);
 
 // A small fixed hash noise in [0, 1), the same on every machine.
 float Hash01(int x, int z, int salt = 0);
+
+// How far the sea edge is from (x, z) in metres, or a large number on a track without one.
+float DistanceToSeaEdge(const TrackSpec& spec, const TrackGeometry& g, float x, float z);
 
 }  // namespace apex::track

@@ -11,6 +11,7 @@
 #include "GearedRace.h"
 #include "ProvingGround.h"
 #include "SceneJson.h"
+#include "Scenery.h"
 #include "TrackGeometry.h"
 #include "platform/scene/MeshFile.h"
 
@@ -291,7 +292,7 @@ json Trigger(const std::string& name, const TrackFrame& f, float width, json com
 }
 
 // `n` names the track whose meshes the scene rides on.
-json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider) {
+json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider, const json& scenery) {
     const std::string& n = spec.name;
     json objects = json::array();
     objects.push_back(
@@ -300,7 +301,8 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider) {
          {"position", V(g.grid[3].position - g.grid[3].forward * 7.0f + Vec3(0, 3, 0))},
          {"rotation", V(EulerOf(g.grid[3]) + Vec3(12, 0, 0))},
          {"components",
-          {Comp("Camera", {{"fieldOfView", 60}, {"farClip", 1500}}),
+          {Comp("Camera",
+                {{"fieldOfView", 60}, {"farClip", 1500}, {"background", C(SkyColour(spec.theme))}}),
            Comp("AudioSource", {{"playOnAwake", false}}),
            Comp("PlayFX",
                 {{"click", Asset("Click")}, {"buy", Asset("Buy")}, {"crash", Asset("Crash")}}),
@@ -321,7 +323,7 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider) {
         if (tag) o["tag"] = tag;
         objects.push_back(o);
     };
-    surface("Road", "Track", n + "_Road", "Asphalt", 1.0f, false);
+    surface("Road", "Track", n + "_Road", "TrackRoad", 1.0f, false);
     // The kerbs are part of the road: a bike on them is still on the track.
     surface("Kerbs", "Track", n + "_Kerbs", "Kerb", 1.0f, false);
     {
@@ -331,7 +333,8 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider) {
     }
     // Slick barriers: a bike that meets one slides along it rather than climbing it.
     surface("Barriers", "Track", n + "_Barriers", "Barrier", 0.05f, true);
-    surface("Terrain", nullptr, n + "_Terrain", "Grass", 0.8f, false);
+    surface("Terrain", nullptr, n + "_Terrain", GroundTexture(spec.theme), 0.8f, false);
+    objects.push_back(scenery);
 
     // The world's edge, unseen behind the hills: nothing leaves the terrain.
     {
@@ -418,6 +421,8 @@ std::vector<Vec3> Curve(F f, int points = 40) {
 std::vector<TrackSpec> Tracks() {
     TrackSpec coast;  // a rounded rectangle: two long straights, four sweeping bends
     coast.name = "Track1";
+    coast.theme = Theme::Coast;
+    coast.seaSide = 2;
     coast.centre = Curve([](float t) {
         const float c = std::cos(t), s = std::sin(t), e = 2 / 2.6f;
         return Vec2(180 * std::copysign(std::pow(std::abs(c), e), c),
@@ -425,12 +430,20 @@ std::vector<TrackSpec> Tracks() {
     });
     TrackSpec canyon;  // an egg: a fast wide end and a tighter one
     canyon.name = "Track2";
+    canyon.theme = Theme::Canyon;
+    canyon.edgeHeight = 50;
+    canyon.edgeWidth = 40;
     canyon.centre = Curve([](float t) {
         return Vec2(150 * std::cos(t) + 20 * std::cos(2 * t),
                     110 * std::sin(t) + 15 * std::sin(2 * t));
     });
     TrackSpec harbour;  // a peanut: a pinched middle between two long sweepers
     harbour.name = "Track3";
+    harbour.theme = Theme::Harbour;
+    harbour.seaSide = 1;
+    harbour.shoreWidth = 35;
+    harbour.shoreRamp = 4;
+    harbour.rolling = 0.4f;
     harbour.centre = Curve([](float t) {
         return Vec2(210 * std::cos(t), 140 * std::sin(t) * (1 + 0.25f * std::cos(2 * t)));
     });
@@ -455,21 +468,31 @@ int main(int argc, char** argv) {
             WriteMeshFile(g.kerbs, (dir / (spec.name + "_Kerbs.mesh")).string());
             WriteMeshFile(g.barriers, (dir / (spec.name + "_Barriers.mesh")).string());
             WriteMeshFile(g.terrain, (dir / (spec.name + "_Terrain.mesh")).string());
+            const Scenery scenery = BuildScenery(spec, g);
+            WriteScenery(scenery, spec.name, content / "scenery" / spec.name);
+            const json dressing = SceneryObject(spec, scenery);
             std::ofstream(content / "scenes" / (spec.name + ".scene.json"))
-                << Scene(spec, g, PlayerRider::MotoBike01).dump(1) << "\n";
+                << Scene(spec, g, PlayerRider::MotoBike01, dressing).dump(1) << "\n";
             // Coast once more with the second controller, which the pad's axes drive.
             if (spec.name == "Track1")
                 std::ofstream(content / "scenes" / "Track1Pad.scene.json")
-                    << Scene(spec, g, PlayerRider::BikeController).dump(1) << "\n";
+                    << Scene(spec, g, PlayerRider::BikeController, dressing).dump(1) << "\n";
             std::printf(
-                "%s: %.0f m a lap, tightest bend %.0f m, %zu waypoints, %zu triangles\n",
+                "%s: %.0f m a lap, tightest bend %.0f m, %zu waypoints, %zu triangles, "
+                "%zu of scenery\n",
                 spec.name.c_str(), g.length, g.minRadius, g.waypoints.size(),
-                g.road.triangleCount() + g.barriers.triangleCount() + g.terrain.triangleCount());
+                g.road.triangleCount() + g.barriers.triangleCount() + g.terrain.triangleCount(),
+                scenery.props.triangleCount() + scenery.marks.triangleCount() +
+                    scenery.cliffs.triangleCount() + scenery.beach.triangleCount() +
+                    scenery.water.triangleCount());
             // The same track as a geared race, on the same meshes.
             if (spec.name != "Track3") {
                 scenejson::GearedRaceSpec geared;
                 geared.scene = "Geared" + spec.name;
                 geared.meshes = spec.name;
+                geared.scenery = dressing;
+                geared.ground = GroundTexture(spec.theme);
+                geared.sky = SkyColour(spec.theme);
                 const int zones = scenejson::WriteGearedRace(content, spec, g, geared);
                 std::printf("%s: %d laps, %d brake zones\n", geared.scene.c_str(), geared.laps,
                             zones);
