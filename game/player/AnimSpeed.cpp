@@ -28,11 +28,16 @@ apex::Animation* AnimSpeed::Player() {
 }
 
 apex::Sequence AnimSpeed::AnimateNow() {
-    co_await apex::WaitSeconds{myDelay};
+    // With no delay the clip starts as the object shows, posed at once: a panel that slides in
+    // is never seen for a frame where it comes to rest. A component made in code is enabled
+    // before it is given its clip, which it then plays in the next frame.
+    auto* ready = gameObject().GetComponent<apex::Animation>();
+    if (myDelay > 0 || !ready || !(*ready)[Anim]) co_await apex::WaitSeconds{myDelay};
     apex::Animation* anim = Player();
     if (!anim) co_return;
     if (auto* state = (*anim)[Anim]) state->speed = Speed;
     anim->Play(Anim);
+    anim->Sample();
 }
 
 apex::Sequence AnimSpeed::ReverseSequence() {

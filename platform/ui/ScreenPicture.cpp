@@ -11,7 +11,8 @@ Rect ScreenPicture::ScreenRect() const {
     const InputState* in = engine().Get<InputState>();
     const float sx = in ? float(in->screenWidth()) / kVirtualWidth : 1.0f;
     const float sy = in ? float(in->screenHeight()) / kVirtualHeight : 1.0f;
-    Rect r{rect.x * sx, rect.y * sy, rect.width * sx, rect.height * sy};
+    const Rect placed = FollowObject(transform(), rect);
+    Rect r{placed.x * sx, placed.y * sy, placed.width * sx, placed.height * sy};
     if (preserveAspect && texture && texture->width > 0 && texture->height > 0 && r.width > 0 &&
         r.height > 0) {
         const float aspect = float(texture->width) / float(texture->height);

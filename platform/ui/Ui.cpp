@@ -45,6 +45,7 @@ void AsElement(const Element& known, Element& e) {
         e.rect = e.field->rect;
         e.depth = e.field->depth;
     }
+    e.rect = FollowObject(e.c->transform(), e.rect);
 }
 
 bool AsElement(Component* c, Element& e) {
@@ -100,6 +101,11 @@ void Type(UiInputField& field, const InputState& in) {
 }
 
 }  // namespace
+
+Rect FollowObject(const Transform& t, const Rect& r) {
+    const Vec3 p = t.position();
+    return {r.x + p.x, r.y - p.y, r.width, r.height};
+}
 
 struct UiSystem::Impl {
     Engine& engine;

@@ -19,6 +19,11 @@ namespace apex {
 // Larger depth draws on top; at equal depth the later-made element does. Labels and buttons
 // that are not interactable take no clicks: a press goes to what lies below them.
 
+// Every element, and every ScreenPicture, stands at its rect moved by its object's position in
+// the world, read in virtual-screen units with y up: a clip or a parent that moves the object
+// slides what it shows, and clicks follow. Objects at the origin stand exactly at their rect.
+Rect FollowObject(const Transform& t, const Rect& r);
+
 // A text on the screen; read and set `text` freely.
 class UiLabel : public Component {
     APEX_COMPONENT(UiLabel)

@@ -1,7 +1,9 @@
 // The shipped scenes "PlayerSelection" and "Loading", headless, driven by scripted taps.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "FrontRig.h"
 #include "game/frontend/LoadingScreen.h"
@@ -178,6 +180,45 @@ TEST(PlayerSelectionScene, EveryScreenIsReachedByTapsAndDoesWhatItShows) {
     EXPECT_EQ(run.app().scenes().History(), path);
     EXPECT_EQ(run.Errors(), 0);
     EXPECT_EQ(run.Missing(), 0);
+}
+
+// TRACKS turns the hub away: it slides out to the left and goes, while the track cards, shown at
+// once, slide in from the right and settle where their rectangles say.
+TEST(PlayerSelectionScene, TracksSlidesTheHubOutAndTheCardsIn) {
+    ShippedScenes files;
+    files.Seed([](SavedStore& s) { s.SetString("ProfileName", "Bo"); });
+    Script script;
+    script.Tap(1.0, 380, 515);  // TRACKS
+    front_test::AppRun run(files.root.string(), files.store(), "PlayerSelection",
+                           script.Save(files.root / "taps.jsonl"));
+    const char* kHub = "SHOP: WHAT DO YOU WANT TO CHANGE?";
+    const char* kCards = "Buy a track with credits, then tap it to race.";
+    auto drawnX = [&](const char* text) -> std::optional<float> {
+        const GuiItem* item = Gui::Of(run.engine()).FindText(text);
+        return item ? std::optional<float>(item->virtualRect.x) : std::nullopt;
+    };
+    run.Until(0.95);
+    ASSERT_EQ(drawnX(kHub), 140.0f) << "slid in and settled";
+    EXPECT_FALSE(drawnX(kCards));
+
+    // The tap lifts at 1.1 s; each frame after it the hub is further out and the cards further in.
+    run.Until(1.1);
+    std::vector<float> hub, cards;
+    while (run.engine().time().unscaledTime() < 1.75) {
+        run.Frame();
+        if (auto x = drawnX(kHub)) hub.push_back(*x);
+        if (auto x = drawnX(kCards)) cards.push_back(*x);
+    }
+    ASSERT_GE(hub.size(), 5u) << "seen sliding for a few frames";
+    EXPECT_LT(hub.size(), 20u) << "gone after a third of its clip";
+    for (size_t i = 1; i < hub.size(); ++i) EXPECT_LT(hub[i], hub[i - 1]);
+    EXPECT_LT(hub.back(), 140 - 300);
+    EXPECT_FALSE(Active(run, "Hub"));
+    ASSERT_GE(cards.size(), 30u);
+    EXPECT_GT(cards.front(), 40 + 600) << "came in from the right";
+    for (size_t i = 1; i < cards.size(); ++i) EXPECT_LE(cards[i], cards[i - 1]);
+    EXPECT_FLOAT_EQ(cards.back(), 40);
+    EXPECT_EQ(run.Errors(), 0);
 }
 
 // Every shop screen has a way back, by its button and by the back key (Escape, a pad's B):

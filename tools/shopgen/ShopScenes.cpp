@@ -1,6 +1,7 @@
 #include "ShopScenes.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -293,8 +294,13 @@ J PlayerSelection() {
                   .With(Comp("CreditManager", {{"MoneyLabel", Ref("CreditManager")}})));
     objects.push_back(top);
 
+    // The hub slides in from the left each time it is shown, and back out when TRACKS turns it
+    // away for the track cards, which slide in from the right.
     Obj hub("Hub");
     hub.Inactive();
+    hub.With(Comp("Animation",
+                  {{"clips", J::array({Asset("HubSlide")})}, {"playAutomatically", false}}));
+    hub.With(Comp("AnimSpeed", {{"Anim", "HubSlide"}, {"Speed", 1}, {"myDelay", 0}}));
     hub.Child(
         Label("HubTitle", "SHOP: WHAT DO YOU WANT TO CHANGE?", R(140, 120, 1000, 60), "ShopHint"));
     hub.Child(Button("BikesButton", "ShopTileBikes", "BIKES", R(140, 200, 480, 190))
@@ -302,7 +308,8 @@ J PlayerSelection() {
     hub.Child(Button("RidersButton", "ShopTileRiders", "RIDERS", R(660, 200, 480, 190))
                   .With(SwitchTo({"Hub"}, {"RiderShop"})));
     hub.Child(Button("TracksButton", "ShopTileTracks", "TRACKS", R(140, 420, 480, 190))
-                  .With(SwitchTo({"Hub"}, {"TrackShop"})));
+                  .With(Comp("ShowTrackSelection", {{"myMainContents", Refs({"Hub"})},
+                                                    {"TrackSelection", Refs({"TrackShop"})}})));
     hub.Child(Button("SettingsButton", "ShopTileSettings", "SETTINGS", R(660, 420, 480, 190))
                   .With(SwitchTo({"Hub"}, {"Settings"})));
     Obj toMenu = Button("MenuButton", "ShopButton", "MAIN MENU", R(490, 660, 300, 90));
@@ -352,6 +359,9 @@ J PlayerSelection() {
 
     Obj tracks("TrackShop");
     tracks.Inactive();
+    tracks.With(Comp("Animation",
+                     {{"clips", J::array({Asset("TrackSlide")})}, {"playAutomatically", false}}));
+    tracks.With(Comp("AnimSpeed", {{"Anim", "TrackSlide"}, {"Speed", 1}, {"myDelay", 0}}));
     tracks.Child(ScreenTitle("TracksTitle", "TRACKS"));
     tracks.Child(Label("TracksHint", "Buy a track with credits, then tap it to race.",
                        R(40, 170, 1200, 40), "ShopHint"));
@@ -494,6 +504,21 @@ int MakeShopScenes(const std::string& contentDir) {
     int failed = 0;
     for (const auto& [name, style] : styles)
         failed += !Write(contentDir + "/gui/" + name + ".style.json", style, false);
+    // A screen's slide: its object from `from` (virtual units, y up) to where its elements
+    // stand, quick at first and settling at the end.
+    const auto slide = [](double from) {
+        return J{{"length", 0.6},
+                 {"loop", false},
+                 {"tracks", J::array({{{"path", ""},
+                                       {"times", J::array({0, 0.3, 0.6})},
+                                       {"position", J::array({J::array({from, 0, 0}),
+                                                              J::array({from * 0.15, 0, 0}),
+                                                              J::array({0, 0, 0})})}}})}};
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(contentDir + "/anims", ec);
+    failed += !Write(contentDir + "/anims/HubSlide.clip.json", slide(-1280), false);
+    failed += !Write(contentDir + "/anims/TrackSlide.clip.json", slide(1280), false);
     failed += !Write(contentDir + "/scenes/PlayerSelection.scene.json", PlayerSelection(), true);
     failed += !Write(contentDir + "/scenes/Loading.scene.json", Loading(), true);
     return failed;
