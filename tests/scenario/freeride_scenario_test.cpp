@@ -13,8 +13,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
+#include "platform/ui/Ui.h"
+#include "tests/support/Finger.h"
 
 using namespace apex;
+using apex::test::Finger;
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,16 +103,39 @@ TEST(FreeRideScenario, MenuButtonLeadsInAndTheBackKeyLeadsOut) {
     fs::remove(script);
 }
 
-// The bike and rider chosen in the shops (their selection keys in the store) dress the player's
-// bike in every race; the computer riders draw their looks from the same four.
+// The bike and rider bought and selected in the shops by tapping their buttons dress the
+// player's bike in every race; the computer riders draw their looks from the same four.
 TEST(ShopLooks, TheChosenBikeAndRiderDressThePlayerInEveryRace) {
+    Ride r("PlayerSelection", "", [](SavedStore& s) {
+        s.SetInt("Credits", 5000);
+        s.SetString("ProfileName", "Bo");
+    });
+    Finger finger(r.app->input());
+    r.app->engine().AddSubsystem(&finger);
+    // Taps the middle of the named button where it stands, once the screen has slid in.
+    auto tap = [&](const char* button) {
+        SCOPED_TRACE(button);
+        GameObject* o = r.app->engine().Find(button);
+        ASSERT_TRUE(o && o->activeInHierarchy()) << "not on the screen";
+        finger.Tap(FollowObject(o->transform(), o->GetComponent<UiButton>()->rect));
+        r.Until(r.app->engine().time().unscaledTime() + 0.8);
+    };
+    r.Until(1);
+    for (const char* b : {"BikesButton", "NextBike", "NextBike", "BikeBuy_2", "BikeSelect_2",
+                          "BikesBack", "RidersButton", "NextRider", "NextRider", "NextRider",
+                          "RiderBuy_3", "RiderSelect_3", "RidersBack"})
+        tap(b);
+    SavedStore& store = *r.app->store();
+    EXPECT_EQ(store.GetInt("SelectedIndex"), 2);
+    EXPECT_EQ(store.GetInt("SelectedPlayer"), 3);
+    EXPECT_EQ(store.GetInt("Credits"), 5000 - 1200 - 1600);
+    r.app->engine().RemoveSubsystem(&finger);
+
     for (const char* track : {"Track1", "Track2", "Track3"}) {
         SCOPED_TRACE(track);
-        Ride r(track, "", [](SavedStore& s) {
-            s.SetInt("SelectedIndex", 2);
-            s.SetInt("SelectedPlayer", 3);
-        });
-        r.Until(1);
+        r.app->engine().Get<SceneManager>()->LoadScene(track);
+        r.Until(r.app->engine().time().unscaledTime() + 1);
+        ASSERT_EQ(r.Scene(), track);
         const nlohmann::json report = r.race.Report(r.app->engine());
         EXPECT_EQ(report["player_bike"], "ShopBike_2");
         EXPECT_EQ(report["player_rider"], "ShopRider_3");
