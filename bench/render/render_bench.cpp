@@ -3,9 +3,12 @@
 // Mesa's llvmpipe. Prints medians of the whole frame and of its parts; the GPU work of each
 // part is waited for (glFinish) so software GL is timed where it happens.
 //
-//   render_bench [--frames N] [--size WxH] [--scene NAME] [--scale S] [--shots DIR [--seconds S]]
+//   render_bench [--frames N] [--size WxH] [--scene NAME] [--scale S] [--passes]
+//                [--shots DIR [--seconds S]]
 //
 // --scale: the 3D scene's render scale, 0 (the default) for the automatic one a player gets.
+// --passes: also times the scene's passes one by one (waiting for the GPU after each, which
+// makes the whole frame a little slower).
 //
 // With --shots it rides S seconds (default 80) and writes screenshots along the way: the
 // countdown, the race, the pause screen over the blurred race, and the end.
@@ -156,6 +159,7 @@ void DressScene(App& app) {
 
 struct Sample {
     double frame, scene, gui, present;
+    RenderStats stats;
 };
 
 double Median(std::vector<double> v) {
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
     double seconds = 80;
     std::string scene = "Track1", shots;
     float scale = 0;
+    bool passes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -191,9 +196,11 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[++i]);
         else if (a == "--scale" && more)
             scale = float(std::atof(argv[++i]));
+        else if (a == "--passes")
+            passes = true;
         else {
             std::cerr << "usage: render_bench [--frames N] [--size WxH] [--scene NAME] "
-                         "[--scale S] [--shots DIR [--seconds S]]\n";
+                         "[--scale S] [--passes] [--shots DIR [--seconds S]]\n";
             return 2;
         }
     }
@@ -231,6 +238,7 @@ int main(int argc, char** argv) {
         w.vsync = false;
         renderer = Renderer::Create(app.engine(), w);
         renderer->SetRenderScale(scale);
+        renderer->SetTimedPasses(passes);
     } catch (const std::exception& e) {
         std::cerr << "render_bench: " << e.what() << "\n";
         return 1;
@@ -266,7 +274,7 @@ int main(int argc, char** argv) {
         const auto t2 = Clock::now();
         if (f >= warmup)
             samples.push_back({Ms(t0, t2), Ms(before.render, after.render),
-                               Ms(before.gui, after.gui), Ms(t1, t2)});
+                               Ms(before.gui, after.gui), Ms(t1, t2), renderer->stats()});
         for (const Shot& s : shotList)
             if (!shots.empty() && s.frame == f) {
                 std::filesystem::create_directories(shots);
@@ -282,14 +290,28 @@ int main(int argc, char** argv) {
     };
     const RenderStats& st = renderer->stats();
     const double frame = Median(column(&Sample::frame));
-    std::printf("frames %zu: median frame %.2f ms (%.0f fps), 90th percentile %.2f ms\n",
-                samples.size(), frame, frame > 0 ? 1000 / frame : 0,
-                Percentile(column(&Sample::frame), 0.9));
+    const double slow = Percentile(column(&Sample::frame), 0.95);
+    std::printf("frames %zu: median frame %.2f ms (%.0f fps), 95th percentile %.2f ms (%.0f fps)\n",
+                samples.size(), frame, frame > 0 ? 1000 / frame : 0, slow,
+                slow > 0 ? 1000 / slow : 0);
     std::printf("  scene %.2f ms, gui %.2f ms, present %.2f ms, the rest (game, physics) %.2f ms\n",
                 Median(column(&Sample::scene)), Median(column(&Sample::gui)),
                 Median(column(&Sample::present)),
                 frame - Median(column(&Sample::scene)) - Median(column(&Sample::gui)) -
                     Median(column(&Sample::present)));
+    if (passes) {
+        auto pass = [&](double RenderStats::*m) {
+            std::vector<double> v;
+            for (const Sample& s : samples) v.push_back(s.stats.*m);
+            return Median(v);
+        };
+        std::printf(
+            "  passes: shadow %.2f, opaque %.2f, sky %.2f, blended %.2f, fx %.2f, blur %.2f, "
+            "upscale %.2f ms\n",
+            pass(&RenderStats::shadowMs), pass(&RenderStats::opaqueMs), pass(&RenderStats::skyMs),
+            pass(&RenderStats::blendedMs), pass(&RenderStats::fxMs), pass(&RenderStats::blurMs),
+            pass(&RenderStats::upscaleMs));
+    }
     std::printf(
         "  last frame: %d draw calls, %d triangles, %d meshes, %d shadow casters, "
         "%d GUI items, render scale %.3f\n",

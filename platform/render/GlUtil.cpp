@@ -170,4 +170,18 @@ void main() {
 }
 )";
 
+PassTimer::PassTimer(bool on) : on_(on) {
+    if (!on_) return;
+    glFinish();
+    last_ = std::chrono::steady_clock::now();
+}
+
+void PassTimer::Mark(double& into) {
+    if (!on_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    into += std::chrono::duration<double, std::milli>(now - last_).count();
+    last_ = now;
+}
+
 }  // namespace apex::gl

@@ -2,6 +2,7 @@
 // Small OpenGL helpers shared by the renderer's passes. Internal to platform/render.
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -58,6 +59,18 @@ class FullScreen {
 
   private:
     GLuint vao_ = 0;
+};
+
+// Times passes for benchmarks: Mark waits for the GPU and adds the wall time since the last
+// mark to `into`. Does nothing when off, so the driver may overlap work as usual.
+class PassTimer {
+  public:
+    explicit PassTimer(bool on);
+    void Mark(double& into);
+
+  private:
+    bool on_;
+    std::chrono::steady_clock::time_point last_;
 };
 
 // The vertex shader of full-screen passes: vUv covers 0..1 over the target.

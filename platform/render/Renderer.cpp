@@ -52,6 +52,7 @@ struct Renderer::Impl {
     float tooSlow = 2;
     int tooSlowFor = 0;  // stretches left
     RenderStats stats;
+    bool timed = false;
     std::function<void(const SDL_Event&)> handler;
     bool closed = false;
     bool drawn = false;
@@ -298,6 +299,10 @@ float Renderer::renderScale() const {
     return impl_->scale;
 }
 
+void Renderer::SetTimedPasses(bool on) {
+    impl_->timed = on;
+}
+
 double Renderer::lastDrawMilliseconds() const {
     return impl_->stats.sceneMilliseconds + impl_->stats.guiMilliseconds;
 }
@@ -312,6 +317,7 @@ void Renderer::Render(Engine& engine) {
     m.MakeCurrent();
     m.Fit();
     m.stats = {};
+    m.stats.timed = m.timed;
     m.Adapt();
     m.stats.renderScale = m.scale;
     Camera* camera = Camera::shown(engine);
@@ -324,10 +330,12 @@ void Renderer::Render(Engine& engine) {
         target.Bind();
         m.scene.Draw(engine, *m.cache, *camera, target.width, target.height, m.stats);
         const BlurEffect* blur = camera->gameObject().GetComponent<BlurEffect>();
+        gl::PassTimer timer(m.timed);
         if (blur && blur->isActiveAndEnabled()) {
             m.blur.Apply(target, blur->iterations, blur->blurSpread);
             m.stats.blurred = true;
         }
+        timer.Mark(m.stats.blurMs);
         if (!full) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaled.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.fbo);
@@ -335,6 +343,7 @@ void Renderer::Render(Engine& engine) {
                               GL_LINEAR);
             m.frame.Bind();
         }
+        timer.Mark(m.stats.upscaleMs);
     } else {
         m.frame.Bind();
         // No camera renders: black, as an empty stage would be.

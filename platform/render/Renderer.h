@@ -33,6 +33,10 @@ struct RenderStats {
     int guiItems = 0;
     bool blurred = false;
     float renderScale = 1;  // of the 3D scene's pixels
+    // With SetTimedPasses on: wall milliseconds of each pass, the GPU waited for at its edges.
+    bool timed = false;
+    double shadowMs = 0, opaqueMs = 0, skyMs = 0, blendedMs = 0, fxMs = 0, blurMs = 0,
+           upscaleMs = 0;
 };
 
 // The game's window and its OpenGL 3.3 renderer, on SDL2. Render draws the scene from the main
@@ -75,6 +79,10 @@ class Renderer : public Subsystem {
     static constexpr float kMinRenderScale = 0.5f;
     void SetRenderScale(float scale);
     float renderScale() const;  // the fraction in use now
+
+    // Waits for the GPU after each pass and times it into stats(): for benchmarks only, as it
+    // keeps the CPU and a software rasteriser from overlapping.
+    void SetTimedPasses(bool on);
 
     // CPU time of the last frame's drawing, for the report.
     double lastDrawMilliseconds() const;

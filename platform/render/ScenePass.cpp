@@ -30,6 +30,8 @@ vec3 SkyColor(vec3 dir, float sunAmount) {
 }
 )";
 
+// Haze is worked out per vertex: it changes slowly over the picture, and the pixels are where a
+// software rasteriser spends its time.
 const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -38,10 +40,13 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vShadow;
+out vec4 vHaze;  // colour, and how much of it covers the surface
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -51,6 +56,9 @@ void main() {
     float len = length(vNormal);
     vec3 n = len > 0.0 ? vNormal / len : vec3(0.0);
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz;
+    vec3 toPoint = world.xyz - uCameraPosition;
+    float dist = length(toPoint);
+    vHaze = vec4(SkyColor(toPoint / max(dist, 1e-4), 0.0), 1.0 - exp(-dist * uFogDensity));
     gl_Position = uViewProjection * world;
 }
 )";
@@ -60,6 +68,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vShadow;
+in vec4 vHaze;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
@@ -67,8 +76,6 @@ uniform float uLit;
 uniform float uShadows;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform float uFogDensity;
 // Local lights: position and range; direction and the cosines of the cone's edge (a point
 // light has its outer cosine below -1); colour times intensity.
 const int kMaxLights = 8;
@@ -109,11 +116,7 @@ void main() {
         float sky = 0.8 + 0.2 * n.y;
         c *= uAmbient * sky + uLightColor * diffuse + LocalLight(n);
     }
-    vec3 toPoint = vWorld - uCameraPosition;
-    float dist = length(toPoint);
-    float fog = 1.0 - exp(-dist * uFogDensity);
-    vec3 haze = SkyColor(toPoint / max(dist, 1e-4), 0.0);
-    fragColor = vec4(mix(c, haze * albedo.a, fog), albedo.a);
+    fragColor = vec4(mix(c, vHaze.rgb * albedo.a, vHaze.a), albedo.a);
 }
 )";
 
@@ -284,7 +287,7 @@ View ViewOf(const Camera& camera, float aspect) {
 }
 
 void ScenePass::Init() {
-    mesh_ = Program("mesh", kMeshVertex, WithSky(kMeshFragment));
+    mesh_ = Program("mesh", WithSky(kMeshVertex), WithSky(kMeshFragment));
     shadow_ = Program("shadow", kShadowVertex, kShadowFragment);
     sky_ = Program("sky", kSkyVertex, WithSky(kSkyFragment));
     fullScreen_.Init();
@@ -385,6 +388,7 @@ Mat4 ScenePass::DrawShadows(const View& view, const Vec3& toLight, RenderStats& 
 
 void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int width, int height,
                      RenderStats& stats) {
+    PassTimer timer(stats.timed);
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const View view = ViewOf(camera, float(width) / float(std::max(height, 1)));
@@ -396,6 +400,7 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         sun.shadows && std::any_of(items_.begin(), items_.end(),
                                    [](const Item& it) { return it.renderer->castShadows; });
     if (shadows) shadowMatrix = DrawShadows(view, sun.toLight, stats);
+    timer.Mark(stats.shadowMs);
 
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(0, 0, width, height);
@@ -470,6 +475,7 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
             stats.drawCalls);
     };
     for (const Item* it : opaque) draw(*it);
+    timer.Mark(stats.opaqueMs);
 
     sky_.Use();
     Set(sky_.Loc("uInverseViewProjection"), glm::inverse(view.viewProjection));
@@ -483,6 +489,7 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     glDepthMask(GL_FALSE);
     fullScreen_.Draw();
     ++stats.drawCalls;
+    timer.Mark(stats.skyMs);
 
     if (!blended.empty()) {
         mesh_.Use();
@@ -502,7 +509,9 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         glDisable(GL_BLEND);
     }
     glBindSampler(0, 0);
+    timer.Mark(stats.blendedMs);
     fx_.Draw(engine, view, stats);
+    timer.Mark(stats.fxMs);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
