@@ -30,8 +30,10 @@ vec3 SkyColor(vec3 dir, float sunAmount) {
 }
 )";
 
-// Haze is worked out per vertex: it changes slowly over the picture, and the pixels are where a
-// software rasteriser spends its time.
+// The sun's light and the haze are worked out per vertex: they change slowly over a surface,
+// and the pixels are where a software rasteriser spends its time. Local lights, which fall off
+// within a few metres, stay per pixel in the program built with LOCAL_LIGHTS, which only what
+// they reach is drawn with.
 const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -42,32 +44,39 @@ uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out vec3 vShadow;
+out vec2 vSun;   // the sun's share (without shadow), and the sky's
 out vec4 vHaze;  // colour, and how much of it covers the surface
+#ifdef LOCAL_LIGHTS
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 normal = uNormalMatrix * aNormal;
     vUv = aUv;
+    float len = length(normal);
+    vec3 n = len > 0.0 ? normal / len : vec3(0.0);
     // Pushed off the surface a little so it does not shadow itself.
-    float len = length(vNormal);
-    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0);
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz;
+    // Light from the sky is a little stronger on faces that look up.
+    vSun = vec2(max(dot(n, uToLight), 0.0), 0.8 + 0.2 * n.y);
     vec3 toPoint = world.xyz - uCameraPosition;
     float dist = length(toPoint);
     vHaze = vec4(SkyColor(toPoint / max(dist, 1e-4), 0.0), 1.0 - exp(-dist * uFogDensity));
+#ifdef LOCAL_LIGHTS
+    vWorld = world.xyz;
+    vNormal = normal;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec3 vShadow;
+in vec2 vSun;
 in vec4 vHaze;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
@@ -76,6 +85,9 @@ uniform float uLit;
 uniform float uShadows;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifdef LOCAL_LIGHTS
+in vec3 vWorld;
+in vec3 vNormal;
 // Local lights: position and range; direction and the cosines of the cone's edge (a point
 // light has its outer cosine below -1); colour times intensity.
 const int kMaxLights = 8;
@@ -97,14 +109,14 @@ vec3 LocalLight(vec3 n) {
     }
     return sum;
 }
+#endif
 out vec4 fragColor;
 void main() {
     // Textures are premultiplied; so is the colour here.
     vec4 albedo = texture(uTexture, vUv) * vec4(uColor.rgb * uColor.a, uColor.a);
     vec3 c = albedo.rgb;
     if (uLit > 0.5) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, uToLight), 0.0);
+        float diffuse = vSun.x;
         vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
         float reach = max(edge.x, edge.y);
         // Far ground outside the shadowed square skips the lookup altogether.
@@ -112,9 +124,11 @@ void main() {
             float lit = texture(uShadowMap, vShadow);
             diffuse *= mix(lit, 1.0, smoothstep(0.8, 1.0, reach));
         }
-        // Light from the sky is a little stronger on faces that look up.
-        float sky = 0.8 + 0.2 * n.y;
-        c *= uAmbient * sky + uLightColor * diffuse + LocalLight(n);
+        vec3 light = uAmbient * vSun.y + uLightColor * diffuse;
+#ifdef LOCAL_LIGHTS
+        light += LocalLight(normalize(vNormal));
+#endif
+        c *= light;
     }
     fragColor = vec4(mix(c, vHaze.rgb * albedo.a, vHaze.a), albedo.a);
 }
@@ -287,7 +301,10 @@ View ViewOf(const Camera& camera, float aspect) {
 }
 
 void ScenePass::Init() {
-    mesh_ = Program("mesh", WithSky(kMeshVertex), WithSky(kMeshFragment));
+    mesh_.Init("mesh", WithSky(kMeshVertex), WithSky(kMeshFragment));
+    const std::string lights = "#define LOCAL_LIGHTS 1\n";
+    meshLights_.Init("mesh with lights", lights + WithSky(kMeshVertex),
+                     lights + WithSky(kMeshFragment));
     shadow_ = Program("shadow", kShadowVertex, kShadowFragment);
     sky_ = Program("sky", kSkyVertex, WithSky(kSkyFragment));
     fullScreen_.Init();
@@ -313,8 +330,18 @@ void ScenePass::Init() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void ScenePass::MeshProgram::Init(const std::string& name, const std::string& vertex,
+                                  const std::string& fragment) {
+    program = Program(name, vertex, fragment);
+    model = program.Loc("uModel");
+    normal = program.Loc("uNormalMatrix");
+    color = program.Loc("uColor");
+    lit = program.Loc("uLit");
+}
+
 void ScenePass::Destroy() {
     mesh_ = {};
+    meshLights_ = {};
     shadow_ = {};
     sky_ = {};
     fullScreen_.Destroy();
@@ -432,39 +459,54 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         return glm::distance(a->center, view.position) > glm::distance(b->center, view.position);
     });
 
-    mesh_.Use();
-    Set(mesh_.Loc("uViewProjection"), view.viewProjection);
-    Set(mesh_.Loc("uShadowMatrix"), shadowMatrix);
-    Set(mesh_.Loc("uNormalOffset"), shadows ? 1.5f * kShadowArea / float(kShadowSize) : 0.0f);
-    Set(mesh_.Loc("uShadows"), shadows ? 1.0f : 0.0f);
-    Set(mesh_.Loc("uToLight"), sun.toLight);
-    Set(mesh_.Loc("uLightColor"), sun.color);
-    Set(mesh_.Loc("uSunColor"), sun.color);
-    Set(mesh_.Loc("uAmbient"), sun.ambient);
-    Set(mesh_.Loc("uCameraPosition"), view.position);
     const LocalLights locals = LightsOf(engine, view.position);
-    glUniform1i(mesh_.Loc("uLightCount"), locals.count);
-    glUniform4fv(mesh_.Loc("uLightPos"), LocalLights::kMax, &locals.pos[0].x);
-    glUniform4fv(mesh_.Loc("uLightDir"), LocalLights::kMax, &locals.dir[0].x);
-    glUniform3fv(mesh_.Loc("uLightCol"), LocalLights::kMax, &locals.col[0].x);
-    // Haze thick enough that the far clip is lost in it rather than cut off.
-    Set(mesh_.Loc("uFogDensity"), 2.3f / view.farClip);
-    Set(mesh_.Loc("uZenith"), zenith);
-    Set(mesh_.Loc("uHorizon"), horizon);
-    Set(mesh_.Loc("uGround"), ground);
-    Set(mesh_.Loc("uTexture"), 0);
-    Set(mesh_.Loc("uShadowMap"), 1);
+    for (const MeshProgram* mp : {&mesh_, &meshLights_}) {
+        const Program& p = mp->program;
+        p.Use();
+        Set(p.Loc("uViewProjection"), view.viewProjection);
+        Set(p.Loc("uShadowMatrix"), shadowMatrix);
+        Set(p.Loc("uNormalOffset"), shadows ? 1.5f * kShadowArea / float(kShadowSize) : 0.0f);
+        Set(p.Loc("uShadows"), shadows ? 1.0f : 0.0f);
+        Set(p.Loc("uToLight"), sun.toLight);
+        Set(p.Loc("uLightColor"), sun.color);
+        Set(p.Loc("uSunColor"), sun.color);
+        Set(p.Loc("uAmbient"), sun.ambient);
+        Set(p.Loc("uCameraPosition"), view.position);
+        // Haze thick enough that the far clip is lost in it rather than cut off.
+        Set(p.Loc("uFogDensity"), 2.3f / view.farClip);
+        Set(p.Loc("uZenith"), zenith);
+        Set(p.Loc("uHorizon"), horizon);
+        Set(p.Loc("uGround"), ground);
+        Set(p.Loc("uTexture"), 0);
+        Set(p.Loc("uShadowMap"), 1);
+    }
+    glUniform1i(meshLights_.program.Loc("uLightCount"), locals.count);
+    glUniform4fv(meshLights_.program.Loc("uLightPos"), LocalLights::kMax, &locals.pos[0].x);
+    glUniform4fv(meshLights_.program.Loc("uLightDir"), LocalLights::kMax, &locals.dir[0].x);
+    glUniform3fv(meshLights_.program.Loc("uLightCol"), LocalLights::kMax, &locals.col[0].x);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, cache.RepeatSampler());
-    const GLint uModel = mesh_.Loc("uModel"), uNormal = mesh_.Loc("uNormalMatrix"),
-                uColor = mesh_.Loc("uColor"), uLit = mesh_.Loc("uLit");
+    // Only what a local light reaches pays for the lights, pixel by pixel.
+    auto reached = [&](const Item& it) {
+        if (!it.renderer->lit) return false;
+        for (int i = 0; i < locals.count; ++i)
+            if (glm::distance(Vec3(locals.pos[i]), it.center) < it.radius + locals.pos[i].w)
+                return true;
+        return false;
+    };
+    const MeshProgram* current = nullptr;
     auto draw = [&](const Item& it) {
-        Set(uModel, it.model);
-        Set(uNormal, glm::transpose(glm::inverse(glm::mat3(it.model))));
-        Set(uColor, it.renderer->color);
-        Set(uLit, it.renderer->lit ? 1.0f : 0.0f);
+        const MeshProgram& mp = reached(it) ? meshLights_ : mesh_;
+        if (current != &mp) {
+            mp.program.Use();
+            current = &mp;
+        }
+        Set(mp.model, it.model);
+        Set(mp.normal, glm::transpose(glm::inverse(glm::mat3(it.model))));
+        Set(mp.color, it.renderer->color);
+        Set(mp.lit, it.renderer->lit ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, cache.TextureOf(it.renderer->texture));
         ++stats.meshesDrawn;
         stats.triangles += DrawChunks(
@@ -492,7 +534,7 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     timer.Mark(stats.skyMs);
 
     if (!blended.empty()) {
-        mesh_.Use();
+        current = nullptr;  // the sky's program is in use
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthFunc(GL_LESS);

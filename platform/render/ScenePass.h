@@ -1,5 +1,6 @@
 #pragma once
 // The 3D picture: shadow map, lit meshes, sky and haze. Internal to platform/render.
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -47,10 +48,18 @@ class ScenePass {
         Vec3 halfSize;  // of its bounds along the world's axes
         float radius;
     };
+    // A mesh program and the places of the uniforms set per item.
+    struct MeshProgram {
+        Program program;
+        GLint model = -1, normal = -1, color = -1, lit = -1;
+        void Init(const std::string& name, const std::string& vertex, const std::string& fragment);
+    };
     void Collect(Engine& engine, GpuCache& cache);
     Mat4 DrawShadows(const View& view, const Vec3& toLight, RenderStats& stats);
 
-    Program mesh_, shadow_, sky_;
+    MeshProgram mesh_;        // sun, sky and haze
+    MeshProgram meshLights_;  // and local lights, for what they reach
+    Program shadow_, sky_;
     FxPass fx_;
     FullScreen fullScreen_;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;

@@ -490,3 +490,42 @@ TEST(SceneRender, ARenderScaleShrinksTheSceneButNotTheGui) {
 
 }  // namespace
 }  // namespace render_test
+
+namespace render_test {
+namespace {
+
+// A lamp lights the wall it reaches, per pixel, brightest nearest it; a wall out of its range
+// is left as the sun and sky light it alone.
+TEST(SceneRender, LocalLightsLightWhatTheyReachAndNothingElse) {
+    Rig rig;
+    OPEN_OR_SKIP(rig);
+    rig.AddCamera();
+    rig.AddBox({-1.2f, 0, 5}, {2, 2, 0.1f}, {1, 1, 1, 1}, true);
+    rig.AddBox({1.2f, 0, 5}, {2, 2, 0.1f}, {1, 1, 1, 1}, true);
+    GameObject& sunObject = rig.engine.CreateObject("Sun");
+    DirectionalLight& sun = sunObject.AddComponent<DirectionalLight>();
+    sun.intensity = 0;
+    sun.ambient = {0.2f, 0.2f, 0.2f, 1};
+    rig.Frame();
+    const Image dark = rig.Shot();
+
+    GameObject& lamp = rig.engine.CreateObject("Lamp");
+    lamp.transform().SetPosition({-1.2f, 0, 4.2f});
+    Light& light = lamp.AddComponent<Light>();
+    light.kind = Light::Kind::Point;
+    light.color = {1, 0.5f, 0, 1};
+    light.range = 1.5f;
+    light.intensity = 3;
+    light.glowSize = 0;
+    rig.Frame();
+    const Image lit = rig.Shot();
+    const float left = AcrossAt(-1.2f, 5), right = AcrossAt(1.2f, 5);
+    const Rgb nearLamp = lit.At(left, 0.5f), offCentre = lit.At(left, 0.3f);
+    EXPECT_GT(nearLamp.r, dark.At(left, 0.5f).r + 100) << nearLamp;
+    EXPECT_GT(nearLamp.r, nearLamp.b + 100) << "the lamp's colour";
+    EXPECT_GT(nearLamp.r, offCentre.r + 20) << "fading with distance, pixel by pixel";
+    EXPECT_TRUE(Near(lit.At(right, 0.5f), dark.At(right, 0.5f), 2)) << lit.At(right, 0.5f);
+}
+
+}  // namespace
+}  // namespace render_test
