@@ -49,6 +49,28 @@ const Tuning kPlayerTuning{250, 140, 0.155f, 2.0f};
 const Tuning kRiders[3] = {
     {300, 135, 0.12f, 2.0f}, {260, 140, 0.12f, 2.2f}, {340, 150, 0.12f, 1.8f}};
 
+// How far the run's seed moves each rider about its own tuning.
+struct Bands {
+    float torque = 0.1f, mass = 0.04f, grip = 0.04f;
+};
+
+// A track's field: the riders as above, with what the track asks of them. The canyon's bends
+// come close together, so there the light quick rider would win on corner exits alone; its
+// motor is held back a little and the seed given more say.
+struct Field {
+    Tuning riders[3];
+    Bands bands;
+};
+Field FieldFor(const std::string& track) {
+    Field f{{kRiders[0], kRiders[1], kRiders[2]}, {}};
+    if (track == "Track2") {
+        const float scale[3] = {0.9f, 0.98f, 0.94f};
+        for (int i = 0; i < 3; ++i) f.riders[i].torque *= scale[i];
+        f.bands = {0.12f, 0.05f, 0.06f};
+    }
+    return f;
+}
+
 // One physics wheel under the body and the mesh object that shows it.
 void Wheel(json& children, const std::string& name, float z, float grip) {
     children.push_back(
@@ -269,14 +291,16 @@ json PlayerBike(const TrackGeometry& g, int checkpoints, PlayerRider kind) {
                 kPlayerTuning);
 }
 
-json EnemyBike(const std::string& name, const TrackFrame& slot, Vec4 paint, const Tuning& tune) {
+json EnemyBike(const std::string& name, const TrackFrame& slot, Vec4 paint, const Tuning& tune,
+               const Bands& bands) {
     json ai = PathRefs(name);
     ai.update({{"Torque", tune.torque}});
     // The run's seed moves each rider a little about its own tuning.
     return Bike(
         name, "Enemy", slot,
         {Comp("AI_Bike", ai), Comp("EnemyLapGet"),
-         Comp("RiderTuning", {{"torqueBand", 0.1f}, {"massBand", 0.04f}, {"gripBand", 0.04f}})},
+         Comp("RiderTuning",
+              {{"torqueBand", bands.torque}, {"massBand", bands.mass}, {"gripBand", bands.grip}})},
         false, paint, tune);
 }
 
@@ -372,9 +396,13 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider, con
                               {Comp("EnemyLap")}));
 
     objects.push_back(PlayerBike(g, int(g.checkpoints.size()), rider));
-    objects.push_back(EnemyBike("MotoEnemy_A", g.grid[0], {0.1f, 0.35f, 0.9f, 1}, kRiders[0]));
-    objects.push_back(EnemyBike("MotoEnemy_B", g.grid[1], {0.1f, 0.7f, 0.25f, 1}, kRiders[1]));
-    objects.push_back(EnemyBike("MotoEnemy_C", g.grid[2], {0.95f, 0.75f, 0.1f, 1}, kRiders[2]));
+    const Field field = FieldFor(n);
+    objects.push_back(
+        EnemyBike("MotoEnemy_A", g.grid[0], {0.1f, 0.35f, 0.9f, 1}, field.riders[0], field.bands));
+    objects.push_back(
+        EnemyBike("MotoEnemy_B", g.grid[1], {0.1f, 0.7f, 0.25f, 1}, field.riders[1], field.bands));
+    objects.push_back(
+        EnemyBike("MotoEnemy_C", g.grid[2], {0.95f, 0.75f, 0.1f, 1}, field.riders[2], field.bands));
     objects.push_back({{"name", "RankManager"},
                        {"components",
                         {Comp("RankManager", {{"dist", {0, 0, 0, 0}},
