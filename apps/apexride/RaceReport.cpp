@@ -105,7 +105,10 @@ void RaceReport::EndFrame(Engine& e) {
                 ++b.speedFrames;
             }
         if (OffTrackReset* r = parts.reset) {
-            b.longestOffRoad = std::max(b.longestOffRoad, double(r->offRoadFor));
+            // While it races, as the average speed: after every finish the bikes lapping on
+            // meet the player's riding home at a crawl, which is no longer the race.
+            if (t >= raceStart_ && b.lapsDoneAt < 0)
+                b.longestOffRoad = std::max(b.longestOffRoad, double(r->offRoadFor));
             b.putBacks = r->putBacks;
         }
         if (hasBounds_ && (p.x < boundsMin_.x || p.z < boundsMin_.z || p.x > boundsMax_.x ||
