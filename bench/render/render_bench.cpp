@@ -4,7 +4,7 @@
 // part is waited for (glFinish) so software GL is timed where it happens.
 //
 //   render_bench [--frames N] [--size WxH] [--scene NAME] [--scale S] [--passes]
-//                [--shots DIR [--seconds S]]
+//                [--shots DIR [--seconds S]] [--content DIR]
 //
 // --scale: the 3D scene's render scale, 0 (the default) for the automatic one a player gets.
 // --passes: also times the scene's passes one by one (waiting for the GPU after each, which
@@ -178,7 +178,7 @@ double Percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
     int frames = 600, width = 1280, height = 800;
     double seconds = 80;
-    std::string scene = "Track1", shots;
+    std::string scene = "Track1", shots, content = APEX_CONTENT_DIR;
     float scale = 0;
     bool passes = false;
     for (int i = 1; i < argc; ++i) {
@@ -198,16 +198,19 @@ int main(int argc, char** argv) {
             scale = float(std::atof(argv[++i]));
         else if (a == "--passes")
             passes = true;
+        else if (a == "--content" && more)  // another tree's content, to compare scenery
+            content = argv[++i];
         else {
             std::cerr << "usage: render_bench [--frames N] [--size WxH] [--scene NAME] "
-                         "[--scale S] [--passes] [--shots DIR [--seconds S]]\n";
-            return 2;
+                         "[--scale S] [--passes] [--shots DIR [--seconds S]] [--content DIR]
+                         ";
+                return 2;
         }
     }
 
     AppOptions options;
     options.headless = true;  // silent audio and no window of the app's own: the bench makes it
-    options.content = APEX_CONTENT_DIR;
+    options.content = content;
     options.scene = scene;
     options.store = (std::filesystem::temp_directory_path() / "apex_render_bench.db").string();
     options.screenWidth = width;
