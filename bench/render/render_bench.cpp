@@ -202,9 +202,8 @@ int main(int argc, char** argv) {
             content = argv[++i];
         else {
             std::cerr << "usage: render_bench [--frames N] [--size WxH] [--scene NAME] "
-                         "[--scale S] [--passes] [--shots DIR [--seconds S]] [--content DIR]
-                         ";
-                return 2;
+                         "[--scale S] [--passes] [--shots DIR [--seconds S]] [--content DIR]\n";
+            return 2;
         }
     }
 
