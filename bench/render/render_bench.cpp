@@ -241,6 +241,8 @@ int main(int argc, char** argv) {
         renderer = Renderer::Create(app.engine(), w);
         renderer->SetRenderScale(scale);
         renderer->SetTimedPasses(passes);
+        // As the game has it: frames are only kept to be shot.
+        renderer->KeepFrames(!shots.empty());
     } catch (const std::exception& e) {
         std::cerr << "render_bench: " << e.what() << "\n";
         return 1;

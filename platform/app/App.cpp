@@ -456,6 +456,7 @@ int App::RunWindowed(std::ostream& err) {
     // a recorded one, so that its replay (headless, fixed frames) comes out the same.
     const bool shot = !options_.screenshot.empty();
     const bool fixed = shot || !options_.record.empty();
+    renderer_->KeepFrames(shot);  // otherwise drawn straight into the window
     auto last = std::chrono::steady_clock::now();
     while (!engine_.QuitRequested() && scenes_->Failures().empty()) {
         const auto start = std::chrono::steady_clock::now();

@@ -40,10 +40,14 @@ struct Renderer::Impl {
     gl::ScenePass scene;
     gl::BlurPass blur;
     gl::GuiPass gui;
-    gl::Target frame;   // the picture of the frame: presented, and read back for screenshots
-    gl::Target scaled;  // the 3D scene below full size, scaled up into the frame
-    float asked = 0;    // the render scale set; 0: automatic
-    float scale = 1;    // in use
+    // The picture of the frame, presented and read back for screenshots; without kept frames
+    // the picture is drawn straight into the window, a whole-window copy a frame cheaper.
+    gl::Target frame;
+    gl::Target scaled;  // the 3D scene below full size (or in a window), scaled up into the frame
+    bool keepFrames = true;
+    int width = 1, height = 1;  // drawable pixels of this frame
+    float asked = 0;            // the render scale set; 0: automatic
+    float scale = 1;            // in use
     // Automatic scale: frame intervals over the last stretch, and a scale found too slow,
     // not to be tried again for a while.
     Clock::time_point lastRender{};
@@ -119,9 +123,17 @@ struct Renderer::Impl {
 
     // The frame follows the window's size, whether or not a resize event was seen.
     void Fit() {
-        int w = 0, h = 0;
-        DrawableSize(w, h);
-        frame.Resize(w, h, true);
+        DrawableSize(width, height);
+        if (keepFrames)
+            frame.Resize(width, height, true);
+        else
+            frame.Destroy();
+    }
+
+    // Where the finished picture goes: the kept frame, or the window itself.
+    void BindFrame() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, keepFrames ? frame.fbo : 0);
+        glViewport(0, 0, width, height);
     }
 };
 
@@ -229,7 +241,7 @@ void Renderer::SetEventHandler(std::function<void(const SDL_Event&)> handler) {
 void Renderer::Present() {
     Impl& m = *impl_;
     m.MakeCurrent();
-    if (m.frame.fbo) {
+    if (m.keepFrames && m.frame.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, m.frame.width, m.frame.height, 0, 0, m.frame.width, m.frame.height,
@@ -241,7 +253,7 @@ void Renderer::Present() {
 
 bool Renderer::Screenshot(const std::string& path) {
     Impl& m = *impl_;
-    if (!m.drawn || !m.frame.fbo) return false;
+    if (!m.drawn || !m.keepFrames || !m.frame.fbo) return false;
     m.MakeCurrent();
     const int w = m.frame.width, h = m.frame.height;
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
@@ -299,6 +311,11 @@ float Renderer::renderScale() const {
     return impl_->scale;
 }
 
+void Renderer::KeepFrames(bool on) {
+    impl_->keepFrames = on;
+    impl_->drawn = false;  // nothing kept yet to shoot
+}
+
 void Renderer::SetTimedPasses(bool on) {
     impl_->timed = on;
 }
@@ -322,9 +339,10 @@ void Renderer::Render(Engine& engine) {
     m.stats.renderScale = m.scale;
     Camera* camera = Camera::shown(engine);
     if (camera && camera->isActiveAndEnabled()) {
-        const int w = std::max(1, int(std::lround(float(m.frame.width) * m.scale)));
-        const int h = std::max(1, int(std::lround(float(m.frame.height) * m.scale)));
-        const bool full = w == m.frame.width && h == m.frame.height;
+        const int w = std::max(1, int(std::lround(float(m.width) * m.scale)));
+        const int h = std::max(1, int(std::lround(float(m.height) * m.scale)));
+        // The window has no depth buffer: the scene is drawn beside it and copied in.
+        const bool full = m.keepFrames && w == m.width && h == m.height;
         gl::Target& target = full ? m.frame : m.scaled;
         if (!full) m.scaled.Resize(w, h, true);
         target.Bind();
@@ -338,14 +356,15 @@ void Renderer::Render(Engine& engine) {
         timer.Mark(m.stats.blurMs);
         if (!full) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaled.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.fbo);
-            glBlitFramebuffer(0, 0, w, h, 0, 0, m.frame.width, m.frame.height, GL_COLOR_BUFFER_BIT,
-                              GL_LINEAR);
-            m.frame.Bind();
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.keepFrames ? m.frame.fbo : 0);
+            const bool same = w == m.width && h == m.height;
+            glBlitFramebuffer(0, 0, w, h, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
+                              same ? GL_NEAREST : GL_LINEAR);
+            m.BindFrame();
         }
         timer.Mark(m.stats.upscaleMs);
     } else {
-        m.frame.Bind();
+        m.BindFrame();
         // No camera renders: black, as an empty stage would be.
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -358,14 +377,14 @@ void Renderer::EndGui(Engine& engine) {
     const auto start = Clock::now();
     m.MakeCurrent();
     m.Fit();
-    m.frame.Bind();
+    m.BindFrame();
     // The display list is in the input state's pixels; stretch it should the window differ.
     Vec2 scale(1);
     if (const InputState* in = engine.Get<InputState>())
         if (in->screenWidth() > 0 && in->screenHeight() > 0)
-            scale = Vec2(float(m.frame.width) / float(in->screenWidth()),
-                         float(m.frame.height) / float(in->screenHeight()));
-    m.gui.Draw(engine, *m.cache, m.frame.width, m.frame.height, scale, m.stats);
+            scale = Vec2(float(m.width) / float(in->screenWidth()),
+                         float(m.height) / float(in->screenHeight()));
+    m.gui.Draw(engine, *m.cache, m.width, m.height, scale, m.stats);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m.drawn = true;
     m.stats.guiMilliseconds = MillisecondsSince(start);

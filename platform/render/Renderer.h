@@ -64,8 +64,12 @@ class Renderer : public Subsystem {
     void Present();  // swaps buffers at the end of a frame
 
     // Writes what the last presented frame showed, as a PNG of the window's size. False when
-    // nothing was drawn yet or the file cannot be written.
+    // nothing was drawn yet, frames are not kept or the file cannot be written.
     bool Screenshot(const std::string& path);
+    // Kept frames (the default) are drawn offscreen, copied into the window and can be shot;
+    // off, the picture is drawn straight into the window, which spares a copy of the whole
+    // window each frame (a tenth of a frame on a software rasteriser).
+    void KeepFrames(bool on);
     int width() const;   // drawable pixels
     int height() const;  // drawable pixels
     void ToggleFullscreen();

@@ -529,3 +529,64 @@ TEST(SceneRender, LocalLightsLightWhatTheyReachAndNothingElse) {
 
 }  // namespace
 }  // namespace render_test
+
+#include <epoxy/gl.h>
+
+namespace render_test {
+namespace {
+
+// What the window itself holds before it is shown, top row first as a screenshot has it.
+Image WindowPixels(int w, int h) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    std::vector<unsigned char> px(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const size_t row = size_t(w) * 4;
+    for (int y = h - 1; y >= 0; --y)
+        img.rgba.insert(img.rgba.end(), px.begin() + long(size_t(y) * row),
+                        px.begin() + long(size_t(y + 1) * row));
+    return img;
+}
+
+// Without kept frames the scene, scaled or not, and the GUI over it go straight into the
+// window; there is then nothing to shoot until frames are kept again.
+TEST(SceneRender, WithoutKeptFramesThePictureIsDrawnIntoTheWindow) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 400, 400);
+    rig.AddCamera();
+    rig.AddBox({0, 0, 3}, {1, 1, 1}, {0, 0, 1, 1});
+    Texture* red = rig.Keep(SolidTexture("Red", {255, 0, 0}));
+    GuiProbe& probe = rig.engine.CreateObject("Probe").AddComponent<GuiProbe>();
+    probe.draw = [red](Gui& g) {
+        g.DrawTexture({101, 101, 50, 50}, red, ScaleMode::StretchToFill);
+    };
+    rig.Frame();
+    const Image kept = rig.Shot();
+    rig.renderer->KeepFrames(false);
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        rig.renderer->SetRenderScale(scale);
+        rig.renderer->PollEvents(rig.input);
+        rig.engine.Frame(1.0 / 60.0);
+        const Image img = WindowPixels(400, 400);
+        rig.renderer->Present();
+        EXPECT_TRUE(Near(img.At(0.5f, 0.5f), {0, 0, 255}, 4)) << img.At(0.5f, 0.5f);
+        EXPECT_TRUE(Near(img.At(0.1f, 0.1f), kept.At(0.1f, 0.1f), 6)) << "the sky";
+        EXPECT_TRUE(Near(img.At(150, 150), {255, 0, 0}, 2)) << img.At(150, 150);
+        EXPECT_FALSE(Near(img.At(100, 100), {255, 0, 0}, 60)) << img.At(100, 100);
+    }
+    EXPECT_FALSE(rig.renderer->Screenshot((rig.dir / "none.png").string()));
+    rig.renderer->KeepFrames(true);
+    EXPECT_FALSE(rig.renderer->Screenshot((rig.dir / "none.png").string())) << "not drawn yet";
+    rig.Frame();
+    const Image again = rig.Shot();
+    EXPECT_TRUE(Near(again.At(0.5f, 0.5f), {0, 0, 255}, 4)) << again.At(0.5f, 0.5f);
+    EXPECT_TRUE(Near(again.At(120, 120), {255, 0, 0}, 2)) << again.At(120, 120);
+}
+
+}  // namespace
+}  // namespace render_test
