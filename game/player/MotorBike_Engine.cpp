@@ -22,6 +22,7 @@ constexpr float kSpeedReading = 3.2f;  // speed reading per m/s
 constexpr int kSteerSpeedMax = 69;     // above it the steering limit stays where it was
 constexpr float kLimiterBrake = 35;    ///< N·m on the back wheel at the speed limit
 constexpr float kStuntTop = 30;        ///< degrees
+constexpr float kPoseSlop = 0.01f;     ///< m a pose may sink in beyond what the body already does
 constexpr float kNoseDiveSpeed = 40;
 constexpr float kStraightenFast = 80;
 // The engine sound's range: the formulas run far outside what a source plays well.
@@ -122,11 +123,29 @@ void MotorBike_Engine::SetBrakeLight(const Vec4& colour) const {
 void MotorBike_Engine::SetLocalEulerX(float x) {
     Vec3 e = transform().localEulerAngles();
     e.x = x;
-    transform().SetLocalEulerAngles(e);
+    PoseBody(e);
 }
 
 void MotorBike_Engine::SetLocalEulerZ(float z) {
-    TurnLocalZ(&gameObject(), z);
+    Vec3 e = transform().localEulerAngles();
+    e.z = z;
+    PoseBody(e);
+}
+
+void MotorBike_Engine::PoseBody(const Vec3& euler) {
+    // A pose that would sink the body deeper into the road or a ramp than it already is is left
+    // out: the solver would throw the bike clear of it (the stunt pitched up at a ramp's foot,
+    // level on its slope) — the body keeps its own pitch there until the pose fits again.
+    Transform& t = transform();
+    const RigidBody* body = Rigid();
+    const PhysicsWorld* world = engine().Get<PhysicsWorld>();
+    if (body && world) {
+        const Quat parent = t.parent() ? t.parent()->rotation() : Quat(1, 0, 0, 0);
+        const float now = world->SinkDepth(*body, t.position(), t.rotation());
+        const float then = world->SinkDepth(*body, t.position(), parent * EulerToQuat(euler));
+        if (then > now + kPoseSlop) return;
+    }
+    t.SetLocalEulerAngles(euler);
 }
 
 void MotorBike_Engine::OnStart() {

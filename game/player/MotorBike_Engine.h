@@ -100,6 +100,8 @@ class MotorBike_Engine : public apex::Component {
     void SetBrakeLight(const apex::Vec4& colour) const;
     void SetLocalEulerX(float x);
     void SetLocalEulerZ(float z);
+    // Sets the bike's local Euler angles unless that would sink its body into something.
+    void PoseBody(const apex::Vec3& euler);
     void Stunt();
     void NoseDive(float dt);
     // One straightening move: by `slowStep` below a reading of 80, `fastStep` above it.

@@ -67,6 +67,13 @@ class PhysicsWorld : public Subsystem {
                                          LayerMask mask = kAllLayers,
                                          TriggerQuery triggers = TriggerQuery::Ignore) const;
 
+    // How deep (m) the body's solid colliders would sink into any other collider were its object
+    // at `position` and `rotation`; 0 when they would be clear or only touch. Triggers and the
+    // body's own colliders do not count. For code that sets a pose and must not set it inside
+    // something, which the solver would then throw the body out of.
+    float SinkDepth(const RigidBody& body, const Vec3& position, const Quat& rotation,
+                    LayerMask mask = kAllLayers) const;
+
     // One physics step by the fixed step, as the engine's frame runs it (tools, benchmarks).
     void Step();
     int64_t stepCount() const;

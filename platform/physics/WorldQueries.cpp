@@ -4,7 +4,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "internal/PhysicsInternal.h"
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/physics/RigidBody.h"
 
 namespace apex {
 
@@ -202,7 +205,43 @@ struct Touching : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The deepest overlap of a body's compound, placed as a probe, with what the filter takes.
+struct Sinking : btCollisionWorld::ContactResultCallback {
+    Sinking(const btCollisionObject& p, const QueryFilter& f) : probe(p), filter(f) {}
+    const btCollisionObject& probe;
+    const QueryFilter& filter;
+    float deepest = 0;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectInfo* info =
+            WorldImpl::Info(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return info && filter.Accepts(*info);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() >= 0) return 0;
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == &probe ? w1 : w0;
+        ColliderState* c = nullptr;
+        for (const btCollisionObjectWrapper* w = other; w && !c; w = w->m_parent)
+            c = static_cast<ColliderState*>(w->getCollisionShape()->getUserPointer());
+        if (c && filter.Accepts(*c)) deepest = std::max(deepest, float(-cp.getDistance()));
+        return 0;
+    }
+};
+
 }  // namespace
+
+float WorldImpl::SinkDepth(const BodyState& b, const btTransform& objectPose,
+                           const QueryFilter& f) {
+    if (!b.rb || !b.inWorld || b.solids.empty()) return 0;
+    btCollisionObject probe;
+    probe.setCollisionShape(b.rb->getCollisionShape());
+    probe.setWorldTransform(objectPose * b.comLocal);
+    Sinking cb(probe, f);
+    world->contactTest(&probe, cb);
+    return cb.deepest;
+}
 
 void WorldImpl::PatchMesh(ColliderState& c) {
     if (!c.object || !c.shape || c.shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
@@ -304,6 +343,18 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
                                   QueryFilter{mask, triggers == TriggerQuery::Collide}, false))
         out.push_back(c->comp);
     return out;
+}
+
+float PhysicsWorld::SinkDepth(const RigidBody& body, const Vec3& position, const Quat& rotation,
+                              LayerMask mask) const {
+    APEX_ASSERT_MSG(IsFinite(position) && IsFinite(rotation) && glm::length(rotation) > 0,
+                    "a pose of NaN, infinity or zero");
+    impl_->Flush();
+    const physics_detail::BodyState* s = physics_detail::WorldImpl::StateOf(body);
+    if (!s) return 0;
+    QueryFilter f{mask, false};
+    f.ignore = s;
+    return impl_->SinkDepth(*s, btTransform(ToBt(glm::normalize(rotation)), ToBt(position)), f);
 }
 
 }  // namespace apex

@@ -2,6 +2,7 @@
 // dive, the lean steps, the camera keys and the phone's touch regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -98,6 +99,39 @@ TEST(FreeRideStunt, QRaisesTheNoseADegreeAFrameToThirtyAndReleaseBringsItDown) {
     s.rig.Frames(3);
     EXPECT_FLOAT_EQ(s.moto->StuntTiltValue, 0) << "and stays level";
     EXPECT_NEAR(s.pitch(), 0, 1e-3f);
+}
+
+// Weightless in the air with a block under its tail: the stunt counts up to 30 all the same,
+// but a pitch that would put the body into the block is never set, so nothing throws the bike.
+TEST(FreeRideStunt, APitchThatWouldSinkTheBodyIntoSomethingIsNotSet) {
+    for (bool block : {false, true}) {
+        SCOPED_TRACE(block ? "block under the tail" : "open air");
+        FreeRideScene s(false);
+        if (block) {
+            // Its top level with the body's origin, beside the wheels' line so they stay clear;
+            // the tail's low corner meets it past 7 degrees.
+            GameObject& b = s.rig.engine.CreateObject("Block");
+            b.transform().SetPosition({-0.75f, 49.85f, 0.2f});
+            b.AddComponent<BoxCollider>().EditSettings().size = {0.5f, 0.3f, 0.2f};
+        }
+        s.rig.Frame();
+        const Vec3 rest = s.body->position();
+        s.rig.Frame([](InputState& in) { in.KeyDown("q"); });
+        float fastest = 0;
+        for (int i = 0; i < 40; ++i) {
+            s.rig.Frame();
+            fastest = std::max(fastest, glm::length(s.body->velocity()));
+        }
+        EXPECT_FLOAT_EQ(s.moto->StuntTiltValue, 30);
+        if (block) {
+            EXPECT_GT(s.pitch(), 6);
+            EXPECT_LT(s.pitch(), 9) << "up only as far as the block lets it";
+        } else {
+            EXPECT_NEAR(s.pitch(), 30, 1e-3f);
+        }
+        EXPECT_LT(fastest, 0.01f) << "not thrown";
+        EXPECT_LT(glm::length(s.body->position() - rest), 0.01f);
+    }
 }
 
 TEST(FreeRideBrake, LightsTheTailDipsTheNoseAndRecoversOnRelease) {
