@@ -1,7 +1,8 @@
-// Free ride, headless: the scripted ride round the loop and over a ramp in a wheelie, and the
+// Free ride, headless: the scripted ride over both ramps in a wheelie, and the
 // way in from the menu and back out by the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -60,18 +61,30 @@ struct Ride {
     std::string Scene() { return app->engine().Get<SceneManager>()->currentName(); }
 };
 
-TEST(FreeRideScenario, TheScriptedRideJumpsARampInAWheelieAndRoundsTheBend) {
+// Along the first straight, over Ramp1 in a wheelie, across the field and round onto the far
+// straight, over Ramp2 in a wheelie: each ramp throws the bike up by about its own height and
+// no more (a stunt pose set inside a ramp once threw it far higher).
+TEST(FreeRideScenario, TheScriptedRideJumpsBothRampsInAWheelie) {
     Ride r("FreeRide", APEX_TEST_DATA_DIR "/freeride_ride.jsonl");
-    r.Until(60);
+    const Transform& bike = r.app->engine().Find("MotorBike")->transform();
+    float overRamp1 = -10, overRamp2 = -10;  // highest the bike got past each ramp's foot, m
+    while (r.app->engine().time().unscaledTime() < 60) {
+        r.Until(r.app->engine().time().unscaledTime() + 1.0 / 60);
+        const Vec3 p = bike.position();
+        if (p.z < 0 && p.x > -30 && p.x < 10) overRamp1 = std::max(overRamp1, p.y);
+        if (p.z > 30 && p.x < 27 && p.x > -10) overRamp2 = std::max(overRamp2, p.y);
+    }
     const nlohmann::json j = r.ride.Report(r.app->engine());
     SCOPED_TRACE(j.dump());
     EXPECT_GE(j["top_speed"].get<int>(), 58) << "up to the limiter";
     EXPECT_FLOAT_EQ(j["top_wheelie_deg"].get<float>(), 30);
-    EXPECT_GE(j["jumps"].get<int>(), 1);
-    EXPECT_GT(j["longest_jump_s"].get<double>(), 0.5) << "off the ramp";
-    EXPECT_GT(j["distance_m"].get<double>(), 250);
-    // Off the first straight (z -55) and round the far bend past its middle (z 0).
-    EXPECT_GT(j["position"][2].get<double>(), 0);
+    EXPECT_GE(j["jumps"].get<int>(), 2);
+    EXPECT_GT(j["longest_jump_s"].get<double>(), 0.5) << "off a ramp";
+    EXPECT_GT(j["distance_m"].get<double>(), 350);
+    for (float top : {overRamp1, overRamp2}) {
+        EXPECT_GT(top, 1.0f) << "off the ramp's lip (1.7 m up)";
+        EXPECT_LT(top, 3.0f) << "and not thrown";
+    }
     EXPECT_EQ(r.app->engine().log().Count(LogLevel::Error), 0);
 }
 
