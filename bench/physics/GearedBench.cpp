@@ -102,12 +102,14 @@ struct Ours {
             for (int k = 0; k < kRiderParts; ++k) {
                 if (kRider[k].parent < 0) continue;
                 GameObject& g = parts[size_t(k)]->gameObject();
-                if (kRider[k].hinge)
-                    g.AddComponent<HingeJoint>().EditSettings().connectedBody =
-                        parts[size_t(kRider[k].parent)];
-                else
-                    g.AddComponent<ConeTwistJoint>().EditSettings().connectedBody =
-                        parts[size_t(kRider[k].parent)];
+                // As the game's rider: projected joints (nothing to do while seated).
+                JointSettings& j =
+                    kRider[k].hinge
+                        ? static_cast<JointSettings&>(g.AddComponent<HingeJoint>().EditSettings())
+                        : g.AddComponent<ConeTwistJoint>().EditSettings();
+                j.connectedBody = parts[size_t(kRider[k].parent)];
+                j.enableProjection = true;
+                j.projectionDistance = 0.004f;
             }
             auto& bc = o.AddComponent<BikeControl>();
             bc.controlMode = BikeControl::ControlMode::touch;
