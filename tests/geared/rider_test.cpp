@@ -207,8 +207,10 @@ TEST(Rider, ThrownOffTheRagdollFallsInOnePieceRestsAndSitsAgainAtTheLastWaypoint
         {"Hips/UpperLegL", "Hips/UpperLegL/LowerLegL"},
         {"Hips/UpperLegL/LowerLegL", "Hips/UpperLegL/LowerLegL/FootL"},
         {"Hips/UpperLegR", "Hips/UpperLegR/LowerLegR"},
+        {"Hips", "Hips/UpperArmL"},
         {"Hips", "Hips/UpperArmR"},
-        {"Hips", "Hips/UpperLegL"}};
+        {"Hips", "Hips/UpperLegL"},
+        {"Hips", "Hips/UpperLegR"}};
     std::vector<float> lengths;
     for (const auto& [a, b] : limbs) lengths.push_back(Gap(g.bone(a), g.bone(b)));
     Transform& hips = g.bone("Hips");
