@@ -4,11 +4,16 @@ set(APEX_BENCH OFF CACHE BOOL "" FORCE)
 # The shipped content is packed into apexride.data and mounted here.
 set(APEX_CONTENT_DIR "/content")
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
-add_compile_options(-Wno-deprecated-experimental-coroutine)
-set(CMAKE_EXECUTABLE_SUFFIX ".html")
+# The game catches its own errors (a bad scene, a refused store): WebAssembly exceptions.
+add_compile_options(-Wno-deprecated-experimental-coroutine -fwasm-exceptions)
+# The page (platform/web/index.html) loads apexride.js, which fetches the wasm and the content.
+set(CMAKE_EXECUTABLE_SUFFIX ".js")
 add_link_options(
+  -fwasm-exceptions
   -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,addRunDependency,removeRunDependency
   -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")

@@ -32,6 +32,11 @@
 #include "platform/ui/ScreenPicture.h"
 #include "platform/ui/Ui.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 namespace apex {
 
 // Feeds the window's events and the scripted input (if any) into the input state at the start
@@ -400,6 +405,33 @@ void App::OpenWindow() {
     sdl_->OpenDevices();
     sdl_->SetWindowSize(renderer_->width(), renderer_->height());
     renderer_->SetEventHandler([this](const SDL_Event& e) { sdl_->HandleEvent(e, input_); });
+#ifdef __EMSCRIPTEN__
+    // SDL has no sensors in a browser: the page's device motion is the accelerometer. Both
+    // read the push that holds the device up, in its natural axes.
+    emscripten_set_devicemotion_callback(
+        this, 1, [](int, const EmscriptenDeviceMotionEvent* m, void* self) -> EM_BOOL {
+            // A browser without the sensor may send empty readings; they are no tilt.
+            if (!(m->supportedFields &
+                  EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) ||
+                (m->accelerationIncludingGravityX == 0 && m->accelerationIncludingGravityY == 0 &&
+                 m->accelerationIncludingGravityZ == 0))
+                return 0;
+            App& app = *static_cast<App*>(self);
+            const int angle = EM_ASM_INT({
+                return (screen.orientation ? screen.orientation.angle : window.orientation) || 0;
+            });
+            app.sdl_->SetDisplayOrientation(angle == 90 ? SDL_ORIENTATION_LANDSCAPE
+                                            : angle == 270 || angle == -90
+                                                ? SDL_ORIENTATION_LANDSCAPE_FLIPPED
+                                            : angle == 180 ? SDL_ORIENTATION_PORTRAIT_FLIPPED
+                                                           : SDL_ORIENTATION_PORTRAIT);
+            app.sdl_->Accelerometer(
+                {float(m->accelerationIncludingGravityX), float(m->accelerationIncludingGravityY),
+                 float(m->accelerationIncludingGravityZ)},
+                app.input_);
+            return 0;
+        });
+#endif
     feed_->SetPump([this] {
         if (!renderer_->PollEvents(input_)) engine_.Quit();
         // A race keeps the screen awake, as on a phone.
@@ -444,6 +476,42 @@ double Percentile(std::vector<double> v, double p) {
 }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+App* webApp = nullptr;
+void WebRunning(App* app) {
+    webApp = app;
+}
+}  // namespace
+
+// The page reads the run's report (the same JSON as --report) and sends the back gesture.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* apex_report() {
+    static std::string text;
+    text = webApp ? webApp->Report().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                  : "null";
+    return text.c_str();
+}
+
+// Where an on-screen driving button is ("throttle", "left", ...): [x, y] in the canvas's
+// pixels from the bottom-left, or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* apex_button(const char* action) {
+    static std::string text;
+    std::optional<Vec2> at;
+    if (webApp && webApp->buttonLocator()) at = webApp->buttonLocator()(action);
+    text = at ? nlohmann::json{at->x, at->y}.dump() : "null";
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void apex_back(int down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+}
+#endif
+
 int App::RunWindowed(std::ostream& err) {
     try {
         OpenWindow();
@@ -458,7 +526,9 @@ int App::RunWindowed(std::ostream& err) {
     const bool fixed = shot || !options_.record.empty();
     renderer_->KeepFrames(shot);  // otherwise drawn straight into the window
     auto last = std::chrono::steady_clock::now();
-    while (!engine_.QuitRequested() && scenes_->Failures().empty()) {
+    // One frame; the run's exit status once it is over.
+    auto frame = [this, &err, shot, fixed, last]() mutable -> std::optional<int> {
+        if (engine_.QuitRequested() || !scenes_->Failures().empty()) return 0;
         const auto start = std::chrono::steady_clock::now();
         const double dt =
             fixed ? kHeadlessFrame : std::chrono::duration<double>(start - last).count();
@@ -482,11 +552,27 @@ int App::RunWindowed(std::ostream& err) {
                 err << "apexride: cannot write the screenshot " << options_.screenshot << "\n";
                 return 1;
             }
-            break;
+            return 0;
         }
-        if (options_.seconds && t >= *options_.seconds) break;
-    }
+        if (options_.seconds && t >= *options_.seconds) return 0;
+        return std::nullopt;
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: a frame on each of its animation frames. Run never returns,
+    // so what it and main hold on their stacks stays alive for the page's lifetime.
+    static std::function<std::optional<int>()> webFrame;
+    webFrame = std::move(frame);
+    WebRunning(this);
+    emscripten_set_main_loop(
+        [] {
+            if (webFrame()) emscripten_cancel_main_loop();
+        },
+        0, 1);
     return 0;
+#else
+    for (;;)
+        if (std::optional<int> status = frame()) return *status;
+#endif
 }
 
 nlohmann::json App::Report() const {

@@ -77,6 +77,7 @@ class App {
     // is, in pixels from the bottom-left; keys and gamepads press it with a virtual finger.
     using ButtonLocator = std::function<std::optional<Vec2>(std::string_view action)>;
     void SetButtonLocator(ButtonLocator locator) { locator_ = std::move(locator); }
+    const ButtonLocator& buttonLocator() const { return locator_; }
 
     // Modules and the game add their report sections here.
     void AddReportSection(std::string name, std::function<nlohmann::json()> make);

@@ -54,11 +54,14 @@ float GainOf(const AudioSource& s, float scale) {
 
 // No sound card is no fault: the game says so in one line of its own. OpenAL Soft and the
 // ALSA library it loads would otherwise print their failed probes to the console as errors.
+#ifndef __EMSCRIPTEN__  // a browser has Web Audio underneath, and no dlopen
 void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void QuietAudioLibraries() {
     // Read when OpenAL first opens a device; a value the user set is kept.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifndef __EMSCRIPTEN__
     // libasound keeps its error handler process-wide; it stays loaded for OpenAL to use.
     static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!alsa) return;
@@ -66,6 +69,7 @@ void QuietAudioLibraries() {
     using SetHandler = int (*)(Handler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(&SilentAlsa);
+#endif
 }
 
 }  // namespace

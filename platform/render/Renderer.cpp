@@ -47,7 +47,11 @@ struct Renderer::Impl {
     bool keepFrames = true;
     int width = 1, height = 1;  // drawable pixels of this frame
     float asked = 0;            // the render scale set; 0: automatic
-    float scale = 1;            // in use
+#ifdef __EMSCRIPTEN__
+    float scale = Renderer::kMinRenderScale;  // a phone's GPU: start low, climb if there is time
+#else
+    float scale = 1;  // in use
+#endif
     // Automatic scale: frame intervals over the last stretch, and a scale found too slow,
     // not to be tried again for a while.
     Clock::time_point lastRender{};
@@ -164,6 +168,10 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page (its CSS size) in the device's own pixels.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

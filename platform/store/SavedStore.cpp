@@ -12,6 +12,10 @@
 #include <iostream>
 #include <sstream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace apex {
 namespace {
 
@@ -194,6 +198,16 @@ bool LoadExisting(
     }
     if (rows.Failed()) Fail(path, rows);
     return true;
+}
+
+// In a browser the file lives in memory: the page copies it to lasting storage (IndexedDB)
+// after every commit, so nothing acknowledged is lost on a reload.
+void Committed() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.apexStoreCommitted) Module.apexStoreCommitted();
+    });
+#endif
 }
 
 void DefaultSink(const std::string& message) {
@@ -379,6 +393,8 @@ void SavedStore::Write(std::string_view key, const Value& value) {
     Remember(key, value);
     if (std::string error = Put(key, value); !error.empty())
         sink_("could not save '" + std::string(key) + "' to " + Quoted(path_) + ": " + error);
+    else
+        Committed();
 }
 
 bool SavedStore::SetTogether(std::initializer_list<Change> changes) {
@@ -400,7 +416,10 @@ bool SavedStore::SetTogether(std::initializer_list<Change> changes) {
         }
         if (!error.empty()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    if (error.empty()) return true;
+    if (error.empty()) {
+        Committed();
+        return true;
+    }
     sink_("could not save " + keys + " to " + Quoted(path_) + ": " + error +
           "; none of them saved");
     return false;
@@ -450,6 +469,7 @@ bool SavedStore::AddRecord(std::string_view table, std::string_view name, long l
         sink_("could not keep a record in " + Quoted(path_) + ": " + put.Error());
         return false;
     }
+    Committed();
     return true;
 }
 
