@@ -11,6 +11,7 @@
 #include "game/race/PlayerIndex.h"
 #include "game/race/PositionManager.h"
 #include "game/race/RaceCheckpoint.h"
+#include "game/race/RaceHud.h"
 #include "game/race/RaceTimer.h"
 #include "game/race/RaceTracker.h"
 #include "game/race/RankManager.h"
@@ -33,6 +34,7 @@ static apex::ClassWide<int> regPlayerIndex{"PlayerIndex.myIndex", PlayerIndex::m
 
 void RegisterRace(apex::ComponentRegistry& r) {
     r.Add<myPosition>();
+    r.Add<RaceHud>();
     r.Add<CarCheckpoint>();
     r.Add<checkpoints>();
     r.Add<EnemyLap>();

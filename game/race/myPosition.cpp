@@ -206,8 +206,10 @@ void myPosition::AddPoints() {
     if (!prizes)  // opened straight, not from the track selection
         log().Info("myPosition: this race has no prize lists; no prize is paid");
     if (prizes && Position >= 1 && Position <= 3) {
-        TotalXP = SaturatingAdd(TotalXP, Prize(myXp, Position));
-        TotalMoney = SaturatingAdd(TotalMoney, Prize(myMoney, Position));
+        paidXp_ = Prize(myXp, Position);
+        paidCredits_ = Prize(myMoney, Position);
+        TotalXP = SaturatingAdd(TotalXP, paidXp_);
+        TotalMoney = SaturatingAdd(TotalMoney, paidCredits_);
         // Both or neither: a crash between two writes would pay half a prize.
         if (store) store->SetTogether({{"XP", TotalXP}, {"Credits", TotalMoney}});
     }

@@ -85,6 +85,9 @@ class myPosition : public apex::Component {
     void AddPoints();
     // The back key and the HUD pause button.
     void EnterPause();
+    // What the award paid into the store (0 before the finish, and for no prize).
+    int paidXp() const { return paidXp_; }
+    int paidCredits() const { return paidCredits_; }
 
   protected:
     void OnStart() override;
@@ -101,4 +104,6 @@ class myPosition : public apex::Component {
     void LoadScene(bool reload);
     const apex::GuiStyle* Style(int i) const;
     bool finishPending_ = false;
+    int paidXp_ = 0;
+    int paidCredits_ = 0;
 };

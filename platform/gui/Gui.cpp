@@ -303,6 +303,11 @@ void Gui::DrawTexture(const Rect& r, const Texture* t, ScaleMode mode, bool alph
     impl_->Add(std::move(item));
 }
 
+void Gui::DrawTextureTurned(const Rect& r, const Texture* t, float degrees, const Vec4& tint) {
+    DrawTexture(r, t, ScaleMode::ScaleToFit, true, tint);
+    impl_->items.back().angle = degrees;
+}
+
 bool Gui::TakeBack() {
     const InputState* in = impl_->input();
     if (!in || !in->GetKeyDown("escape") || !impl_->engine) return false;

@@ -72,6 +72,7 @@ struct GuiItem {
     bool pressed = false;           // button: held down in this pass
     const Component* by = nullptr;  // the component whose pass drew it
     Vec4 tint{1, 1, 1, 1};          // picture: multiplies its colours
+    float angle = 0;                ///< degrees; picture: turned clockwise about its centre
     Rect image;  // button: its style's picture, in the shape it has on the layout, fitted in rect
 };
 
@@ -111,6 +112,10 @@ class Gui : public Subsystem {
     // `tint` multiplies the picture's colours (and alpha).
     void DrawTexture(const Rect& r, const Texture* t, ScaleMode mode = ScaleMode::ScaleToFit,
                      bool alphaBlend = true, const Vec4& tint = Vec4(1));
+    // A picture fitted in `r` as DrawTexture does, then turned clockwise on the screen about
+    // its centre (a needle over a dial of the same shape).
+    void DrawTextureTurned(const Rect& r, const Texture* t, float degrees,
+                           const Vec4& tint = Vec4(1));
 
     // The back key ("escape": the phone's back button, a pad's B or Back): true for the first
     // caller in a frame in which it went down, false for every later one, so one press goes

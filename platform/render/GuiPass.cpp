@@ -218,8 +218,23 @@ void GuiPass::DrawItem(const GuiItem& item, GpuCache& cache, ImDrawList& list, V
             if (!item.texture) return;
             const Rect& tc = item.texCoords;
             if (!item.alphaBlend) list.AddCallback(BlendOff, nullptr);
-            list.AddImage(Id(cache.TextureOf(item.texture)), p0, p1, ImVec2(tc.x, tc.y),
-                          ImVec2(tc.x + tc.width, tc.y + tc.height), Color(item.tint));
+            if (item.angle != 0) {
+                const Vec2 o(r.x + r.width / 2, r.y + r.height / 2);
+                const float c = std::cos(item.angle * kDeg2Rad),
+                            s = std::sin(item.angle * kDeg2Rad);
+                const auto at = [&](float x, float y) {
+                    const Vec2 d(x - o.x, y - o.y);
+                    return ImVec2(o.x + d.x * c - d.y * s, o.y + d.x * s + d.y * c);
+                };
+                list.AddImageQuad(Id(cache.TextureOf(item.texture)), at(p0.x, p0.y), at(p1.x, p0.y),
+                                  at(p1.x, p1.y), at(p0.x, p1.y), ImVec2(tc.x, tc.y),
+                                  ImVec2(tc.x + tc.width, tc.y),
+                                  ImVec2(tc.x + tc.width, tc.y + tc.height),
+                                  ImVec2(tc.x, tc.y + tc.height), Color(item.tint));
+            } else {
+                list.AddImage(Id(cache.TextureOf(item.texture)), p0, p1, ImVec2(tc.x, tc.y),
+                              ImVec2(tc.x + tc.width, tc.y + tc.height), Color(item.tint));
+            }
             if (!item.alphaBlend) list.AddCallback(BlendOn, nullptr);
             return;
         }

@@ -110,6 +110,32 @@ Canvas Speedometer(int s, const Font& f) {
     return c;
 }
 
+// The speedometer's needle on a clear square the dial's size, pointing straight up from the
+// centre: the HUD turns it about the centre to the reading.
+Canvas Needle(int s) {
+    Canvas c(s, s);
+    const float m = s / 2.f;
+    const auto blade = [&](float x, float y) {
+        return Polygon(x, y, {{m - s * 0.022f, m}, {m, m - s * 0.34f}, {m + s * 0.022f, m}});
+    };
+    c.Shadow(blade, s * 0.012f, 0.5f);
+    c.Fill(blade, kAccent);
+    c.Fill([&](float x, float y) { return Circle(x, y, m, m, s * 0.05f); },
+           Rgba{0.12f, 0.13f, 0.16f, 1});
+    c.Fill([&](float x, float y) { return Circle(x, y, m, m, s * 0.025f); }, kAccent);
+    return c;
+}
+
+// A minimap marker: a light disc with a dark rim, tinted per rider by the HUD.
+Canvas Dot(int s) {
+    Canvas c(s, s);
+    const float m = s / 2.f;
+    c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 1); },
+           Rgba{0.05f, 0.05f, 0.07f, 0.9f});
+    c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 1 - s * 0.16f); }, kWhite);
+    return c;
+}
+
 // Red and white blocks, one of each down the texture, with a thin dark line between.
 Canvas Kerb(int s) {
     Canvas c(s, s);
@@ -282,6 +308,18 @@ int main(int argc, char** argv) {
     save(Panel(256, 128, bold, "LAP"), "HudLapPanel");
     save(Speedometer(256, bold), "HudSpeedometer");
     save(Panel(256, 96, bold, ""), "HudSpeedPanel");
+    // Captions come from the HUD's own text, so these boxes carry none.
+    save(Panel(256, 128, bold, ""), "HudBox");
+    {
+        // The lap box with a strip below for the checkpoint to reach next.
+        Canvas c = Panel(256, 180, bold, "");
+        c.Fill([&](float x, float y) { return RoundRect(x, y, 16, 129, 240, 131, 1); },
+               Rgba{1, 1, 1, 0.35f});
+        save(c, "HudLapBox");
+    }
+    save(Panel(256, 141, bold, ""), "HudTimesPanel");
+    save(Needle(256), "HudNeedle");
+    save(Dot(32), "HudMapDot");
     save(Panel(640, 480, bold, "RESULTS"), "ResultsPanel");
     save(Panel(640, 480, bold, "PAUSED"), "PausedPanel");
     {

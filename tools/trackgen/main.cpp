@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "GearedRace.h"
 #include "ProvingGround.h"
+#include "RaceHudContent.h"
 #include "SceneJson.h"
 #include "Scenery.h"
 #include "TrackGeometry.h"
@@ -228,7 +230,8 @@ json PathRefs(const std::string& bike) {
 // picture, or BikeController, which has no GUI pass and follows "WayPoint Container".
 enum class PlayerRider { MotoBike01, BikeController };
 
-json PlayerBike(const TrackGeometry& g, int checkpoints, PlayerRider kind) {
+json PlayerBike(const std::string& track, const TrackGeometry& g, int checkpoints,
+                PlayerRider kind) {
     json moto = PathRefs("MotoPlayer");
     moto.update({{"myback", Obj("GUIButtons/Reverse")},
                  {"myfarword", Obj("GUIButtons/Throttle")},
@@ -248,16 +251,16 @@ json PlayerBike(const TrackGeometry& g, int checkpoints, PlayerRider kind) {
     json pos = {
         {"Bikes", {Obj("MotoEnemy_A"), Obj("MotoEnemy_B"), Obj("MotoEnemy_C")}},
         {"r1", R(20, 52, 240, 84)},
-        {"r2", R(1140, 142, 120, 40)},
+        {"r2", R(1180, 146, 70, 40)},
         {"r3", R(1020, 52, 240, 84)},
         {"r4", R(560, 700, 160, 48)},
         {"r5", R(490, 20, 300, 64)},
         {"mySkin", Asset("Hud")},
         {"Names", {"Ava Lindqvist", "", "Marco Bellini", "", "Kenji Sato"}},
-        {"PosTex", Asset("HudPositionPanel")},
+        {"PosTex", Asset("HudBox")},
         {"PosR", R(20, 20, 240, 120)},
-        {"LapsTex", Asset("HudLapPanel")},
-        {"LapsR", R(1020, 20, 240, 120)},
+        {"LapsTex", Asset("HudLapBox")},
+        {"LapsR", R(1020, 20, 240, 169)},
         {"Speedometer", Asset("HudSpeedometer")},
         {"SMR", R(540, 560, 200, 200)},
         {"SpeedTex", Asset("HudSpeedPanel")},
@@ -269,13 +272,14 @@ json PlayerBike(const TrackGeometry& g, int checkpoints, PlayerRider kind) {
         {"StatsTex", Asset("ResultsPanel")},
         {"PausedTex", Asset("PausedPanel")},
         {"StatsR", R(320, 140, 640, 480)},
-        {"Pos1R", R(400, 230, 480, 60)},
-        {"Pos2R", R(400, 300, 480, 60)},
-        {"Pos3R", R(400, 370, 480, 60)},
-        {"Pos4R", R(400, 440, 480, 60)},
-        {"RestartR", R(380, 520, 240, 84)},
+        // Rows close enough to leave a line for the prize under them.
+        {"Pos1R", R(400, 232, 480, 54)},
+        {"Pos2R", R(400, 290, 480, 54)},
+        {"Pos3R", R(400, 348, 480, 54)},
+        {"Pos4R", R(400, 406, 480, 54)},
+        {"RestartR", R(380, 526, 240, 84)},
         {"RestartStyle", Asset("HudRestart")},
-        {"ContinueR", R(660, 520, 240, 84)},
+        {"ContinueR", R(660, 526, 240, 84)},
         {"ContinueStyle", Asset("HudContinue")},
         {"ResumeR", R(520, 250, 240, 84)},
         {"ResumeStyle", Asset("HudResume")},
@@ -285,7 +289,7 @@ json PlayerBike(const TrackGeometry& g, int checkpoints, PlayerRider kind) {
         {"MainMenuStyle", Asset("HudMenu")},
     };
     const char* rider = kind == PlayerRider::MotoBike01 ? "MotoBike_01" : "BikeController";
-    json driver = {Comp(rider, moto), Comp("myPosition", pos),
+    json driver = {Comp(rider, moto), Comp("myPosition", pos), RaceHudComponent(track, g),
                    Comp("CarCheckpoint", {{"checkPointArray", checkpointsList}})};
     return Bike("MotoPlayer", "Player", g.grid[3], driver, true, {0.85f, 0.1f, 0.08f, 1},
                 kPlayerTuning);
@@ -395,7 +399,7 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider, con
     objects.push_back(Trigger("EnemyLap", g.checkpoints[0], spec.roadWidth + 2 * spec.barrierOffset,
                               {Comp("EnemyLap")}));
 
-    objects.push_back(PlayerBike(g, int(g.checkpoints.size()), rider));
+    objects.push_back(PlayerBike(n, g, int(g.checkpoints.size()), rider));
     const Field field = FieldFor(n);
     objects.push_back(
         EnemyBike("MotoEnemy_A", g.grid[0], {0.1f, 0.35f, 0.9f, 1}, field.riders[0], field.bands));
@@ -499,6 +503,8 @@ int main(int argc, char** argv) {
             const Scenery scenery = BuildScenery(spec, g);
             WriteScenery(scenery, spec.name, content / "scenery" / spec.name);
             const json dressing = SceneryObject(spec, scenery);
+            if (!scenejson::WriteMinimap(dir / (spec.name + "_Map.png"), g))
+                throw std::runtime_error("cannot write the minimap of " + spec.name);
             std::ofstream(content / "scenes" / (spec.name + ".scene.json"))
                 << Scene(spec, g, PlayerRider::MotoBike01, dressing).dump(1) << "\n";
             // Coast once more with the second controller, which the pad's axes drive.
