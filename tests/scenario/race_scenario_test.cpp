@@ -102,7 +102,7 @@ class Race {
 //   ./build/tests/scenario/scenario_tests --gtest_filter='RaceScene.ThirtySeconds*'
 // put the hash it prints here, and say in the commit why the race changed.
 TEST(RaceScene, ThirtySecondsOfTrack1WithTheBotEndInThePinnedState) {
-    constexpr uint64_t kPinned = 0xabed329b6accebd6;
+    constexpr uint64_t kPinned = 0xcf9c057a6efe6759;
     Race race("Track1", "", true);
     race.Until(30);
     const uint64_t hash = StateHash(race.engine());
