@@ -2,18 +2,15 @@
 // with a seated rider of ten jointed ragdoll bodies (kinematic, colliders off), riding circles on
 // a 20,000-triangle track: the engine's frame (BikeControl's hooks and one physics step) against
 // the same world stepped by bare Bullet with the tyre work done by hand. Prints the ratio.
-#include <btBulletDynamicsCommon.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BareBullet.h"
 #include "game/player/BikeControl.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/testing/VehicleFixture.h"
@@ -22,6 +19,7 @@ namespace {
 
 using apex::Vec3;
 using namespace apex;
+using namespace apex::bench;
 using namespace apex::testbed;
 
 constexpr int kBikes = 4;
@@ -31,17 +29,10 @@ constexpr float kStep = Time::kFixedStep;
 constexpr float kMass = 220, kRadius = 0.33f, kTravel = 0.2f, kSpring = 30000, kDamper = 3000;
 constexpr float kFront = 0.75f, kBack = -0.72f;
 
-GroundMesh Track() {
-    return MakeGrid(400, 100, RollingHills);
-}  // 100 x 100 x 2 triangles
-
 Vec3 Start(int i) {
-    const float a = float(i) * 6.2831853f / kBikes;
-    return {60 * std::cos(a), RollingHills(60 * std::cos(a), 60 * std::sin(a)) + 0.6f,
-            60 * std::sin(a)};
-}
-float Heading(int i) {
-    return -float(i) * 360.0f / kBikes;
+    Vec3 at = RingStart(i, kBikes);
+    at.y = RollingHills(at.x, at.z) + 0.6f;
+    return at;
 }
 
 // Where the rider's ten parts sit on the bike, and which part each hangs from.
@@ -69,7 +60,8 @@ struct Ours {
         for (int i = 0; i < kBikes; ++i) {
             GameObject& o = s.engine.CreateObject("Bike" + std::to_string(i));
             o.transform().SetPosition(Start(i));
-            o.transform().SetRotation(glm::angleAxis(Heading(i) * kDeg2Rad, Vec3(0, 1, 0)));
+            o.transform().SetRotation(
+                glm::angleAxis(RingHeading(i, kBikes) * kDeg2Rad, Vec3(0, 1, 0)));
             auto& box = o.AddComponent<BoxCollider>();
             box.EditSettings().size = {0.4f, 0.5f, 1.4f};
             box.EditSettings().center = {0, 0.45f, 0};
@@ -159,55 +151,28 @@ void BM_GearedPhysicsStep(benchmark::State& state) {
 // tyre per bike, and the rider moved along with its bike
 
 struct Bare {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    GroundMesh mesh = Track();
-    std::vector<int> indices;
-    std::unique_ptr<btTriangleIndexVertexArray> array;
-    std::unique_ptr<btBvhTriangleMeshShape> groundShape;
-    btCollisionObject ground;
     btBoxShape box{btVector3(0.2f, 0.25f, 0.7f)};
     btCapsuleShape capsule{0.08f, 0.24f};
-    std::vector<std::unique_ptr<btRigidBody>> bodies, parts;
+    std::vector<std::unique_ptr<btRigidBody>> parts;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    BareWorld w;
 
     Bare() {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        indices.assign(mesh.indices.begin(), mesh.indices.end());
-        array = std::make_unique<btTriangleIndexVertexArray>(
-            int(indices.size() / 3), indices.data(), int(3 * sizeof(int)),
-            int(mesh.vertices.size()), &mesh.vertices[0].x, int(sizeof(Vec3)));
-        groundShape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
-        groundShape->setMargin(0);
-        ground.setCollisionShape(groundShape.get());
-        world.addCollisionObject(&ground);
-        btVector3 inertia;
-        box.calculateLocalInertia(kMass, inertia);
         for (int i = 0; i < kBikes; ++i) {
             const Vec3 at = Start(i);
-            btRigidBody::btRigidBodyConstructionInfo ci(kMass, nullptr, &box, inertia);
-            ci.m_startWorldTransform =
-                btTransform(btQuaternion(btVector3(0, 1, 0), Heading(i) * kDeg2Rad),
-                            btVector3(at.x, at.y + 0.45f, at.z));
-            auto b = std::make_unique<btRigidBody>(ci);
-            b->setAngularFactor(btVector3(0, 1, 0));
-            b->setActivationState(DISABLE_DEACTIVATION);
-            world.addRigidBody(b.get());
+            btRigidBody& b = w.AddBike(box, kMass, at + Vec3(0, 0.45f, 0), RingHeading(i, kBikes));
             std::vector<btRigidBody*> mine;
             for (const RiderPart& p : kRider) {
                 btRigidBody::btRigidBodyConstructionInfo pi(0, nullptr, &capsule);
                 pi.m_startWorldTransform =
-                    b->getWorldTransform() * btTransform::getIdentity() *
+                    b.getWorldTransform() * btTransform::getIdentity() *
                     btTransform(btQuaternion::getIdentity(), btVector3(p.at.x, p.at.y, p.at.z));
                 auto r = std::make_unique<btRigidBody>(pi);
                 r->setCollisionFlags(r->getCollisionFlags() |
                                      btCollisionObject::CF_KINEMATIC_OBJECT |
                                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
                 r->setActivationState(DISABLE_DEACTIVATION);
-                world.addRigidBody(r.get(), 0, 0);  // collides with nothing while seated
+                w.world.addRigidBody(r.get(), 0, 0);  // collides with nothing while seated
                 mine.push_back(r.get());
                 parts.push_back(std::move(r));
             }
@@ -222,48 +187,35 @@ struct Bare {
                 else
                     c = std::make_unique<btConeTwistConstraint>(
                         *mine[size_t(k)], *mine[size_t(parent)], frame, frame);
-                world.addConstraint(c.get(), true);
+                w.world.addConstraint(c.get(), true);
                 joints.push_back(std::move(c));
             }
-            bodies.push_back(std::move(b));
         }
         for (int i = 0; i < int(kWarmUp / kStep); ++i) Step();
     }
 
     void Step() {
+        constexpr BareTyres kTyres{.spring = kSpring,
+                                   .damper = kDamper,
+                                   .travel = kTravel,
+                                   .radius = kRadius,
+                                   .front = kFront,
+                                   .back = kBack,
+                                   .rayY = 0,
+                                   .cruise = 11,
+                                   .maxDrive = 800};
         const float steer = 0.5f * 25 * kDeg2Rad / 3;
-        const float reach = kTravel + kRadius;
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            btRigidBody& b = *bodies[i];
-            const btTransform& t = b.getWorldTransform();
-            const btVector3 up = t.getBasis().getColumn(1), forward = t.getBasis().getColumn(2);
-            for (int w = 0; w < 2; ++w) {
-                const btVector3 from = t * btVector3(0, 0, w == 0 ? kFront : kBack);
-                const btVector3 to = from - up * reach;
-                btCollisionWorld::ClosestRayResultCallback ray(from, to);
-                world.rayTest(from, to, ray);
-                if (!ray.hasHit() || ray.m_collisionObject == &b) continue;
-                const btVector3 at = ray.m_hitPointWorld, arm = at - b.getCenterOfMassPosition();
-                const btVector3 v = b.getVelocityInLocalPoint(arm);
-                const float x = reach - ray.m_closestHitFraction * reach;
-                const float load = std::max(
-                    0.0f, kSpring * (x - 0.5f * kTravel) - kDamper * v.dot(ray.m_hitNormalWorld));
-                const btVector3 heading = w == 0 ? forward.rotate(up, -steer) : forward;
-                const btVector3 side = ray.m_hitNormalWorld.cross(heading).normalized();
-                btVector3 force = ray.m_hitNormalWorld * load;
-                force += side * std::clamp(-4000 * v.dot(side), -load, load);
-                if (w == 1)
-                    force += heading * std::clamp(200 * (11 - v.dot(heading)), 0.0f, 800.0f);
-                b.applyForce(force, arm);
-            }
+        for (size_t i = 0; i < w.bodies.size(); ++i) {
+            ApplyTyres(w.world, *w.bodies[i], kTyres, steer);
             // The seated rider rides along.
+            const btTransform& t = w.bodies[i]->getWorldTransform();
             for (int k = 0; k < kRiderParts; ++k) {
                 const Vec3 p = kRider[k].at;
                 parts[i * kRiderParts + size_t(k)]->setWorldTransform(
                     t * btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             }
         }
-        world.stepSimulation(kStep, 0, kStep);
+        w.world.stepSimulation(kStep, 0, kStep);
     }
 };
 
@@ -271,7 +223,7 @@ void BM_GearedBareBullet(benchmark::State& state) {
     Bare bare;
     for (auto _ : state) bare.Step();
     float speed = 0;
-    for (auto& b : bare.bodies) speed += b->getLinearVelocity().length() / kBikes;
+    for (auto& b : bare.w.bodies) speed += b->getLinearVelocity().length() / kBikes;
     state.counters["speed_m_s"] = speed;
 }
 
@@ -288,40 +240,18 @@ BENCHMARK(BM_GearedBareBullet)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median")
-                medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto frame = medians_.find("BM_GearedFrame");
-        const auto step = medians_.find("BM_GearedPhysicsStep");
-        const auto bare = medians_.find("BM_GearedBareBullet");
-        if (frame == medians_.end() || step == medians_.end() || bare == medians_.end() ||
-            bare->second <= 0)
-            return;
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunWithMedians(argc, argv, [](const Medians& m) {
+        const auto frame = m.find("BM_GearedFrame");
+        const auto step = m.find("BM_GearedPhysicsStep");
+        const auto bare = m.find("BM_GearedBareBullet");
+        if (frame == m.end() || step == m.end() || bare == m.end() || bare->second <= 0) return;
         std::printf(
             "median per step: physics %.2f us (ratio %.3f, goal <= 1.3), frame with BikeControl "
             "%.2f us (ratio %.3f), bare Bullet %.2f us\n",
             step->second, step->second / bare->second, frame->second, frame->second / bare->second,
             bare->second);
-    }
-
-  private:
-    std::map<std::string, double> medians_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    });
 }
