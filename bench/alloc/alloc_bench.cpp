@@ -7,13 +7,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 
-#include "PlayerBot.h"
-#include "game/Register.h"
-#include "platform/app/App.h"
+#include "bench/BotRace.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -56,26 +53,13 @@ int main(int argc, char** argv) {
         else if (a == "--frames")
             frames = std::atoi(argv[i + 1]);
     }
-    const std::string store =
-        (std::filesystem::temp_directory_path() / "apex_alloc_bench.db").string();
-    std::filesystem::remove(store);
-    AppOptions o;
-    o.headless = true;
-    o.scene = scene;
-    o.content = APEX_CONTENT_DIR;
-    o.store = store;
-    App app(o);
-    RegisterGameComponents(app.components());
-    PlayerBot bot(app.input());
-    app.engine().AddSubsystem(&bot);
-    app.Open();
+    bench::BotRace race(scene, "apex_alloc_bench.db");
+    App& app = race.app();
     while (app.engine().time().time() < warmup) app.Frame(App::kHeadlessFrame);
     g_counting = true;
     for (int f = 0; f < frames; ++f) app.Frame(App::kHeadlessFrame);
     g_counting = false;
     std::printf("%s: %ld allocations in %d steady frames (%.1f a frame)\n", scene.c_str(),
                 g_allocations.load(), frames, double(g_allocations.load()) / frames);
-    app.engine().RemoveSubsystem(&bot);
-    std::filesystem::remove(store);
     return 0;
 }

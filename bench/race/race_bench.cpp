@@ -2,41 +2,25 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 
-#include "PlayerBot.h"
-#include "game/Register.h"
+#include "bench/BotRace.h"
 #include "game/race/myPosition.h"
-#include "platform/app/App.h"
 
 using namespace apex;
 
 namespace {
 
 void BM_WholeRace(benchmark::State& state, const char* scene) {
-    const std::string store =
-        (std::filesystem::temp_directory_path() / "apex_race_bench.db").string();
     double sim = 0, wall = 0;
     for (auto _ : state) {
-        std::filesystem::remove(store);
-        AppOptions o;
-        o.headless = true;
-        o.scene = scene;
-        o.content = APEX_CONTENT_DIR;
-        o.store = store;
-        App app(o);
-        RegisterGameComponents(app.components());
-        PlayerBot bot(app.input());
-        app.engine().AddSubsystem(&bot);
-        app.Open();
+        bench::BotRace race(scene, "apex_race_bench.db");
+        App& app = race.app();
         const auto start = std::chrono::steady_clock::now();
         auto* pos = app.engine().FindObjectOfType<myPosition>();
         while (!pos->FinishDone && app.engine().time().time() < 400) app.Frame(App::kHeadlessFrame);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         sim += app.engine().time().time();
-        app.engine().RemoveSubsystem(&bot);
     }
-    std::filesystem::remove(store);
     state.counters["sim_s_per_wall_s"] = sim / wall;
     state.counters["race_sim_s"] = sim / double(state.iterations());
 }
