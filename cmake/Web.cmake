@@ -16,4 +16,7 @@ add_link_options(
   -sMAX_WEBGL_VERSION=2
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,addRunDependency,removeRunDependency
   -lidbfs.js
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  # The GUI's fonts, where the desktop finds them (Debian's fonts-dejavu-core).
+  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
