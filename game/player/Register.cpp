@@ -16,12 +16,14 @@
 #include "game/player/MotorBike_CameraMobile.h"
 #include "game/player/MotorBike_CameraStandalone.h"
 #include "game/player/MotorBike_Engine.h"
+#include "game/player/RiderGrip.h"
 #include "game/player/StartAnim.h"
 #include "game/player/TouchDriving.h"
 #include "platform/scene/Registry.h"
 
 void RegisterPlayer(apex::ComponentRegistry& r) {
     r.Add<BikeLean>();
+    r.Add<RiderGrip>();
     r.Add<MotoBike_01>();
     r.Add<ChaseCamera>();
     r.Add<Animate>();

@@ -11,7 +11,9 @@
 #include "RaceReport.h"
 #include "game/Register.h"
 #include "game/player/BikeController.h"
+#include "game/player/BikeLean.h"
 #include "game/player/MotoBike_01.h"
+#include "game/player/RiderGrip.h"
 #include "game/race/myPosition.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/App.h"
@@ -102,7 +104,7 @@ class Race {
 //   ./build/tests/scenario/scenario_tests --gtest_filter='RaceScene.ThirtySeconds*'
 // put the hash it prints here, and say in the commit why the race changed.
 TEST(RaceScene, ThirtySecondsOfTrack1WithTheBotEndInThePinnedState) {
-    constexpr uint64_t kPinned = 0xcf9c057a6efe6759;
+    constexpr uint64_t kPinned = 0xacc4c12c807b5f6f;
     Race race("Track1", "", true);
     race.Until(30);
     const uint64_t hash = StateHash(race.engine());
@@ -325,5 +327,37 @@ TEST(RaceScene, HoldingOnlyTheThrottleTheBarrierHoldsTheBike) {
         EXPECT_GE(metWall, 0) << "never reached the wall";
         EXPECT_LT(widest, 9.0f) << "through or over the barrier";
         EXPECT_TRUE(recovered) << "stuck at the wall for more than 5 s";
+    }
+}
+
+// Every rider keeps its hands on the grips and its feet on the pegs through the start and the
+// first bends, leaning with the bike, on each track.
+TEST(RaceScene, RidersHoldTheBarsAndPegsAsTheBikesLean) {
+    for (const char* track : {"Track1", "Track2", "Track3"}) {
+        SCOPED_TRACE(track);
+        Race race(track, "", true);
+        float mostLean = 0, worst = 0;
+        int held = 0;
+        for (double t = 1; t <= 24; t += 0.5) {
+            race.Until(t);
+            for (const char* bike : {"MotoPlayer", "MotoEnemy_A", "MotoEnemy_B", "MotoEnemy_C"}) {
+                GameObject& b = race.Get(bike);
+                auto* grip = b.GetComponentInChildren<RiderGrip>();
+                ASSERT_NE(grip, nullptr);
+                if (!grip->holding) continue;
+                ++held;
+                const std::pair<Transform*, Transform*> pairs[] = {
+                    {grip->leftHand, grip->leftGrip},
+                    {grip->rightHand, grip->rightGrip},
+                    {grip->leftFoot, grip->leftPeg},
+                    {grip->rightFoot, grip->rightPeg}};
+                for (const auto& [end, target] : pairs)
+                    worst = std::max(worst, glm::length(end->position() - target->position()));
+                mostLean = std::max(mostLean, std::abs(b.GetComponent<BikeLean>()->lean));
+            }
+        }
+        EXPECT_GT(held, 150) << "riding, not crashed";
+        EXPECT_LT(worst, 0.005f) << "m between a hand or foot and its grip or peg";
+        EXPECT_GT(mostLean, 10.0f) << "degrees: the check covered the bikes leaning";
     }
 }

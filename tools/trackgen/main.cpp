@@ -12,6 +12,7 @@
 #include "GearedRace.h"
 #include "ProvingGround.h"
 #include "RaceHudContent.h"
+#include "RaceRider.h"
 #include "SceneJson.h"
 #include "Scenery.h"
 #include "TrackGeometry.h"
@@ -98,24 +99,6 @@ void Wheel(json& children, const std::string& name, float z, float grip) {
 
 // A motorbike with its rider: a body on two wheels, roll held by a lock about its own forward
 // axis, the centre of mass low between the wheels.
-// The rider's body parts are the joints the clips turn, so each carries its own mesh.
-json Rider(Vec4 suit, Vec4 helmet) {
-    const Vec4 dark{0.1f, 0.1f, 0.12f, 1};
-    return {
-        {"name", "Rider"},
-        {"position", V({0, 0.9f, -0.15f})},
-        {"components",
-         {Comp("Animation", {{"clips", {Asset("Crash"), Asset("DriveLoop"), Asset("Victory")}},
-                             {"clip", Asset("DriveLoop")}})}},
-        {"children",
-         {Part("Torso", "Box", {0, 0.3f, 0}, {0.38f, 0.5f, 0.24f}, suit),
-          Part("Head", "Sphere", {0, 0.75f, 0.1f}, {0.3f, 0.3f, 0.32f}, helmet),
-          Part("ArmL", "Box", {-0.22f, 0.45f, 0.25f}, {0.09f, 0.09f, 0.5f}, suit),
-          Part("ArmR", "Box", {0.22f, 0.45f, 0.25f}, {0.09f, 0.09f, 0.5f}, suit),
-          Part("LegL", "Box", {-0.17f, -0.05f, 0.12f}, {0.12f, 0.12f, 0.55f}, dark, {25, 0, 0}),
-          Part("LegR", "Box", {0.17f, -0.05f, 0.12f}, {0.12f, 0.12f, 0.55f}, dark, {25, 0, 0})}}};
-}
-
 // The four looks the shops sell, by index.
 json ShopLooks(const std::string& prefix) {
     json list = json::array();
@@ -144,7 +127,10 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
         if (player) part["components"].push_back(paintLook);
         return part;
     };
-    children.push_back(painted(Part("Frame", "Box", {0, 0.55f, 0}, {0.3f, 0.3f, 1.0f}, paint)));
+    const Vec3 frameAt{0, 0.55f, 0}, frameSize{0.3f, 0.3f, 1.0f};
+    json frame = painted(Part("Frame", "Box", frameAt, frameSize, paint));
+    frame["children"] = RaceRiderPegs(frameAt, frameSize);
+    children.push_back(frame);
     children.push_back(
         painted(Part("Tank", "Box", {0, 0.78f, 0.22f}, {0.34f, 0.22f, 0.45f}, paint)));
     children.push_back(Part("Seat", "Box", {0, 0.76f, -0.3f}, {0.26f, 0.08f, 0.5f}, dark));
@@ -152,11 +138,15 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
         Part("Fairing", "Box", {0, 0.8f, 0.58f}, {0.36f, 0.35f, 0.25f}, paint, {-20, 0, 0})));
     children.push_back(
         Part("Fork", "Box", {0, 0.58f, 0.72f}, {0.05f, 0.6f, 0.05f}, metal, {-25, 0, 0}));
-    children.push_back(Part("Handlebar", "Box", {0, 0.98f, 0.55f}, {0.65f, 0.04f, 0.04f}, dark));
+    // Bars where the rider's hands reach them with the elbows a little bent.
+    const Vec3 barSize{kRiderMount.barWidth, 0.04f, 0.04f};
+    json bar = Part("Handlebar", "Box", kRiderMount.bar, barSize, dark);
+    bar["children"] = RaceRiderGrips(barSize);
+    children.push_back(bar);
     children.push_back(
         Part("Exhaust", "Cylinder", {0.18f, 0.4f, -0.45f}, {0.6f, 0.1f, 0.1f}, metal, {0, 90, 0}));
     // The suit and helmet wear the rider picture: the one chosen in the shop, or a random one.
-    json rider = Rider(white, white);
+    json rider = RaceRider(name, white, white);
     const json riderLook = {{"Helmet", Obj(name + "/Rider/Head")},
                             {"HelmetTex", ShopLooks("ShopRider_")},
                             {"Body", Obj(name + "/Rider/Torso")},
