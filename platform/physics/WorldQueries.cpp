@@ -70,6 +70,7 @@ struct MeshRay : btTriangleRaycastCallback {
 };
 
 constexpr int kPatchesPerMesh = 16;
+constexpr size_t kLeavesKept = 64;      // room each patch starts with
 constexpr float kPatchMargin = 1.5f;    ///< m around the ray that found the patch
 constexpr float kPatchRayLimit = 4.0f;  ///< m: longer rays walk the tree as Bullet does
 
@@ -78,8 +79,7 @@ bool Inside(const RayPatch& p, const btVector3& lo, const btVector3& hi) {
            hi.x() <= p.max.x() && hi.y() <= p.max.y() && hi.z() <= p.max.z();
 }
 
-// The tree's leaves that touch the patch's box, in the tree's order, with their triangles read
-// as Bullet's walk reads them.
+// The tree's leaves that touch the patch's box, in the tree's order.
 void FillPatch(RayPatch& p, btBvhTriangleMeshShape& shape) {
     p.leaves.clear();
     btOptimizedBvh& bvh = *shape.getOptimizedBvh();
@@ -87,8 +87,6 @@ void FillPatch(RayPatch& p, btBvhTriangleMeshShape& shape) {
     bvh.quantizeWithClamp(qmin, p.min, 0);
     bvh.quantizeWithClamp(qmax, p.max, 1);
     const auto& nodes = bvh.getQuantizedNodeArray();
-    const btStridingMeshInterface& mesh = *shape.getMeshInterface();
-    const btVector3& scale = mesh.getScaling();
     const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
     for (int i = 0; i < end;) {
         const btQuantizedBvhNode& n = nodes[i];
@@ -105,19 +103,23 @@ void FillPatch(RayPatch& p, btBvhTriangleMeshShape& shape) {
         std::copy_n(n.m_quantizedAabbMax, 3, leaf.qmax);
         leaf.part = n.getPartId();
         leaf.triangle = n.getTriangleIndex();
-        const unsigned char *vertices, *indices;
-        int vertexCount, stride, indexStride, faces;
-        PHY_ScalarType vertexType, indexType;
-        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, stride, &indices,
-                                              indexStride, faces, indexType, leaf.part);
-        const auto* tri =
-            reinterpret_cast<const unsigned int*>(indices + leaf.triangle * indexStride);
-        for (int j = 0; j < 3; ++j) {
-            const auto* v = reinterpret_cast<const float*>(vertices + tri[j] * stride);
-            leaf.v[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
-        }
-        mesh.unLockReadOnlyVertexBase(leaf.part);
     }
+}
+
+// A leaf's triangle, read as Bullet's walk reads it.
+void ReadTriangle(const btStridingMeshInterface& mesh, int part, int triangle, btVector3* out) {
+    const unsigned char *vertices, *indices;
+    int vertexCount, stride, indexStride, faces;
+    PHY_ScalarType vertexType, indexType;
+    mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, stride, &indices,
+                                          indexStride, faces, indexType, part);
+    const btVector3& scale = mesh.getScaling();
+    const auto* tri = reinterpret_cast<const unsigned int*>(indices + triangle * indexStride);
+    for (int j = 0; j < 3; ++j) {
+        const auto* v = reinterpret_cast<const float*>(vertices + tri[j] * stride);
+        out[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
+    }
+    mesh.unLockReadOnlyVertexBase(part);
 }
 
 // The ray against one patched mesh: the leaves of a patch around it pass the leaf test of
@@ -170,7 +172,8 @@ void RayThroughMesh(ColliderState& c, const btVector3& from, const btVector3& to
         const btVector3 bounds[2] = {bvh.unQuantize(leaf.qmin), bvh.unQuantize(leaf.qmax)};
         btScalar param = 1;
         if (!btRayAabb2(a, inverse, sign, bounds, param, 0, lambdaMax)) continue;
-        btVector3 tri[3] = {leaf.v[0], leaf.v[1], leaf.v[2]};
+        btVector3 tri[3];
+        ReadTriangle(*shape.getMeshInterface(), leaf.part, leaf.triangle, tri);
         rcb.processTriangle(tri, leaf.part, leaf.triangle);
     }
 }
@@ -261,6 +264,7 @@ void WorldImpl::PatchMesh(ColliderState& c) {
     }
     c.info.patched = true;
     c.patches.resize(kPatchesPerMesh);
+    for (RayPatch& p : c.patches) p.leaves.reserve(kLeavesKept);  // a steady race allocates nothing
     for (RayPatch& p : c.patches) p.used = 0;
     rayMeshes.push_back(&c);
 }

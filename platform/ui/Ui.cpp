@@ -132,7 +132,9 @@ struct UiSystem::Impl {
     // nothing once the list has its room.
     std::vector<Element>& Collect();
     std::vector<Element> live;
-    std::vector<Press> Track(const InputState& in, const std::vector<Element>& live);
+    // The presses that ended this frame; the list keeps its room from frame to frame.
+    const std::vector<Press>& Track(const InputState& in, const std::vector<Element>& live);
+    std::vector<Press> ended;
     void Click(const InputState& in, std::vector<Element>& live);
     void Draw(Gui& gui, const std::vector<Element>& live);
     const GuiStyle* Dimmed(const GuiStyle* style);
@@ -163,7 +165,9 @@ std::vector<Element>& UiSystem::Impl::Collect() {
     return live;
 }
 
-std::vector<Press> UiSystem::Impl::Track(const InputState& in, const std::vector<Element>& live) {
+const std::vector<Press>& UiSystem::Impl::Track(const InputState& in,
+                                                const std::vector<Element>& live) {
+    ended.clear();
     const float w = float(std::max(in.screenWidth(), 1));
     const float h = float(std::max(in.screenHeight(), 1));
     const auto toVirtual = [&](glm::vec2 p) {
@@ -191,7 +195,6 @@ std::vector<Press> UiSystem::Impl::Track(const InputState& in, const std::vector
         p->at = at;
         return *p;
     };
-    std::vector<Press> ended;
     const auto end = [&](Press& p) {
         ended.push_back(p);
         drop(&p);

@@ -84,7 +84,6 @@ struct RayPatch {
     struct Leaf {
         unsigned short qmin[3], qmax[3];  // the leaf's box as the tree keeps it
         int part = 0, triangle = 0;
-        btVector3 v[3];  // the triangle as Bullet reads it
     };
     btVector3 min{0, 0, 0}, max{0, 0, 0};  // in the mesh's frame: good while the mesh moves
     std::vector<Leaf> leaves;
