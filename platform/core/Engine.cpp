@@ -68,6 +68,7 @@ void Engine::AbortBatch() {
     ++structure_;
     for (GameObject* o : batch) {
         o->destroyed_ = true;
+        o->ComponentsChanged();
         for (auto& c : o->components_) {
             c->destroyed_ = true;
             std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
@@ -233,6 +234,7 @@ void Engine::FlushDestroyed() {
             }
             if (c->created_) c->OnDestroy();
             c->destroyed_ = true;
+            o.ComponentsChanged();
             scheduler_.StopAll(c);
             std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
             std::erase(startQueue_, c);
@@ -266,6 +268,7 @@ void Engine::DestroyNow(GameObject& root) {
             }
             if (c->created_) c->OnDestroy();
             c->destroyed_ = true;
+            o->ComponentsChanged();
             scheduler_.StopAll(c.get());
         }
         o->destroyed_ = true;

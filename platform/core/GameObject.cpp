@@ -13,6 +13,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));
+    ComponentsChanged();
     engine_.components_.push_back(&ref);
     ++engine_.structure_;
     ref.Refresh();

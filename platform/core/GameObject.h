@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Assert.h"
@@ -51,11 +52,21 @@ class GameObject {
     }
     Component& Attach(std::unique_ptr<Component> c);
 
+    // Components look each other up every step; the answer (none included) is kept by type
+    // until a component of this object comes or goes.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+                found = t;
+                break;
+            }
+        lookups_.push_back({type, found});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -105,6 +116,12 @@ class GameObject {
     bool keepAcrossLoads_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const std::type_info* type;
+        void* found;  // a T*, or null
+    };
+    mutable std::vector<Lookup> lookups_;  // GetComponent's answers; cleared by ComponentsChanged
+    void ComponentsChanged() { lookups_.clear(); }
 };
 
 template <class T>
