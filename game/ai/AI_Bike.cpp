@@ -118,14 +118,5 @@ void AI_Bike::OnPhysicsStep() {
 
 Sequence AI_Bike::Reset() {
     co_await WaitSeconds(kRecoveryWait);
-    if (!wayPoint) co_return;
-    const Vec3 p = wayPoint->position();
-    const Quat q = wayPoint->localRotation();
-    if (RigidBody* body = Body()) {
-        body->SetPosition(p);
-        body->SetRotation(q);
-    } else {
-        transform().SetPosition(p);
-        transform().SetRotation(q);
-    }
+    if (wayPoint) bike::PutBodyBack(gameObject(), *wayPoint);
 }

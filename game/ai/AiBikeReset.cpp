@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "game/common/Messages.h"
-#include "game/common/Waypoints.h"
-#include "platform/physics/RigidBody.h"
+#include "game/player/BikeParts.h"
 
 using namespace apex;
 
@@ -35,19 +34,16 @@ void AiBikeReset::OnStart() {
 }
 
 void AiBikeReset::GetWaypoints() {
-    waypoints =
-        waypointContainer ? BuildWaypointList(*waypointContainer) : std::vector<Transform*>{};
+    waypoints = bike::WaypointsOf(waypointContainer);
 }
 
 void AiBikeReset::NavigateTowardsWaypoint() {
     // Without waypoints there is nothing to follow and nowhere to be put back.
     if (waypoints.empty()) return;
     if (currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
-    Vec3 target = waypoints[currentWaypoint]->position();
-    target.y = transform().position().y;
-    const float d = glm::length(transform().InverseTransformPoint(target));
-    wayPoint = waypoints[currentWaypoint > 0 ? currentWaypoint - 1 : 0];
-    if (d < dist) {
+    const bike::WaypointView v = bike::LookAtWaypoint(transform(), *waypoints[currentWaypoint]);
+    wayPoint = bike::LastPassed(waypoints, currentWaypoint);
+    if (v.distance < dist) {
         currentWaypoint += 1;
         myWayPoint += 1;
         if (currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
@@ -78,15 +74,7 @@ Sequence AiBikeReset::ResetAIBike() {
     resetting = true;
     engine().Send(gameObject(), msg::MaxSteer, 1.0f);
     if (wayPoint) {
-        const Vec3 p = wayPoint->position();
-        const Quat q = wayPoint->rotation();
-        // The body carries the bike; its velocity stays as it was.
-        if (RigidBody* body = gameObject().GetComponent<RigidBody>()) {
-            body->SetPosition(p);
-            body->SetRotation(q);
-        }
-        transform().SetPosition(p);
-        transform().SetRotation(q);
+        bike::PutBack(gameObject(), *wayPoint);
         placements += 1;
     }
     co_await WaitSeconds(2);

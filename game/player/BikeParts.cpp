@@ -79,4 +79,27 @@ std::vector<apex::Transform*> WaypointsOf(apex::GameObject* container) {
     return container ? BuildWaypointList(*container) : std::vector<apex::Transform*>{};
 }
 
+void PutBack(GameObject& bike, const Transform& waypoint) {
+    const Vec3 p = waypoint.position();
+    const Quat q = waypoint.rotation();
+    if (RigidBody* body = bike.GetComponent<RigidBody>()) {
+        body->SetPosition(p);
+        body->SetRotation(q);
+    }
+    bike.transform().SetPosition(p);
+    bike.transform().SetRotation(q);
+}
+
+void PutBodyBack(GameObject& bike, const Transform& waypoint) {
+    const Vec3 p = waypoint.position();
+    const Quat q = waypoint.localRotation();
+    if (RigidBody* body = bike.GetComponent<RigidBody>()) {
+        body->SetPosition(p);
+        body->SetRotation(q);
+    } else {
+        bike.transform().SetPosition(p);
+        bike.transform().SetRotation(q);
+    }
+}
+
 }  // namespace bike

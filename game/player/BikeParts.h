@@ -46,4 +46,10 @@ void SetUpBody(apex::RigidBody* body, const apex::Transform* CoM);
 // The waypoint list of the container, or none without one.
 std::vector<apex::Transform*> WaypointsOf(apex::GameObject* container);
 
+// Put-backs onto a waypoint; the velocities stay as they were.
+// The body and the object at once, at the waypoint's position and world rotation.
+void PutBack(apex::GameObject& bike, const apex::Transform& waypoint);
+// The body when there is one, else the object, at its position and local rotation.
+void PutBodyBack(apex::GameObject& bike, const apex::Transform& waypoint);
+
 }  // namespace bike

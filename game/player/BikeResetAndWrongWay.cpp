@@ -5,7 +5,6 @@
 
 #include "game/common/Messages.h"
 #include "game/player/BikeParts.h"
-#include "platform/physics/RigidBody.h"
 
 using namespace apex;
 
@@ -66,14 +65,5 @@ void BikeResetAndWrongWay::OnFrame() {
 }
 
 void BikeResetAndWrongWay::ResetBikeNew() {
-    if (!wayPoint) return;
-    // A put-back: the velocities stay as they were.
-    const Vec3 p = wayPoint->position();
-    const Quat q = wayPoint->rotation();
-    if (RigidBody* body = gameObject().GetComponent<RigidBody>()) {
-        body->SetPosition(p);
-        body->SetRotation(q);
-    }
-    transform().SetPosition(p);
-    transform().SetRotation(q);
+    if (wayPoint) bike::PutBack(gameObject(), *wayPoint);
 }

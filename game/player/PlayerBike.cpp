@@ -179,15 +179,5 @@ Sequence PlayerBike::PlayerDown() {
 }
 
 void PlayerBike::Reset() {
-    if (!wayPoint) return;
-    // A teleport: the body keeps its velocity.
-    const Vec3 p = wayPoint->position();
-    const Quat q = wayPoint->localRotation();
-    if (RigidBody* body = Body()) {
-        body->SetPosition(p);
-        body->SetRotation(q);
-    } else {
-        transform().SetPosition(p);
-        transform().SetRotation(q);
-    }
+    if (wayPoint) bike::PutBodyBack(gameObject(), *wayPoint);
 }
