@@ -58,18 +58,10 @@ void AI_Bike::GetWaypoints() {
 void AI_Bike::NavigateTowardsWaypoint() {
     // Without waypoints the bike keeps the inputs it has.
     if (waypoints.empty()) return;
-    if (currentWaypoint < 0 || currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
-    const bike::WaypointView view = bike::LookAtWaypoint(transform(), *waypoints[currentWaypoint]);
-    wayPoint = bike::LastPassed(waypoints, currentWaypoint);
-    bike::SteerTowards(view, SteerInput, mototrInput);
-    if (view.distance < kSwitchDistance) {
-        currentWaypoint += 1;
-        myWayPoint += 1;
-        if (currentWaypoint >= int(waypoints.size())) {
-            currentWaypoint = 0;
-            AILap += 1;
-        }
-    }
+    const bike::WaypointStep step = bike::FollowWaypoints(transform(), waypoints, currentWaypoint,
+                                                          myWayPoint, wayPoint, kSwitchDistance);
+    bike::SteerTowards(step.view, SteerInput, mototrInput);
+    if (step.cameRound) AILap += 1;
 }
 
 void AI_Bike::OnFrame() {

@@ -40,14 +40,7 @@ void AiBikeReset::GetWaypoints() {
 void AiBikeReset::NavigateTowardsWaypoint() {
     // Without waypoints there is nothing to follow and nowhere to be put back.
     if (waypoints.empty()) return;
-    if (currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
-    const bike::WaypointView v = bike::LookAtWaypoint(transform(), *waypoints[currentWaypoint]);
-    wayPoint = bike::LastPassed(waypoints, currentWaypoint);
-    if (v.distance < dist) {
-        currentWaypoint += 1;
-        myWayPoint += 1;
-        if (currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
-    }
+    bike::FollowWaypoints(transform(), waypoints, currentWaypoint, myWayPoint, wayPoint, dist);
 }
 
 void AiBikeReset::OnFrame() {

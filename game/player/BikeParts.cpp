@@ -27,6 +27,24 @@ WaypointView LookAtWaypoint(const Transform& bike, const Transform& waypoint) {
     return v;
 }
 
+WaypointStep FollowWaypoints(const Transform& bike, const std::vector<Transform*>& list,
+                             int& current, int& passed, Transform*& last, float reach) {
+    const int n = int(list.size());
+    if (current < 0 || current >= n) current = 0;
+    WaypointStep step;
+    step.view = LookAtWaypoint(bike, *list[size_t(current)]);
+    last = LastPassed(list, current);
+    if (step.view.distance < reach) {
+        current += 1;
+        passed += 1;
+        if (current >= n) {
+            current = 0;
+            step.cameRound = true;
+        }
+    }
+    return step;
+}
+
 bool SteerTowards(const WaypointView& view, float& steer, float& throttle) {
     if (!(view.distance > 0)) return false;
     steer = view.rel.x / view.distance;

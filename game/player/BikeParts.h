@@ -24,6 +24,16 @@ struct WaypointView {
 };
 WaypointView LookAtWaypoint(const apex::Transform& bike, const apex::Transform& waypoint);
 
+// One look along a rider's waypoint list (not empty): the current waypoint (the first again when
+// `current` is out of range) seen from the bike, `last` the one passed last, and on to the next,
+// counted in `passed`, once nearer than `reach`. `cameRound`: the list started over.
+struct WaypointStep {
+    WaypointView view;
+    bool cameRound = false;
+};
+WaypointStep FollowWaypoints(const apex::Transform& bike, const std::vector<apex::Transform*>& list,
+                             int& current, int& passed, apex::Transform*& last, float reach);
+
 // The waypoint-following inputs: steer = x / d; throttle 0.5 on a sharp turn, else z / d - |steer|.
 // False (inputs untouched) when the target sits on the bike and has no direction.
 bool SteerTowards(const WaypointView& view, float& steer, float& throttle);

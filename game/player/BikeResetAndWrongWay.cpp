@@ -38,15 +38,9 @@ void BikeResetAndWrongWay::GetWaypoints() {
 void BikeResetAndWrongWay::NavigateTowardsWaypoint() {
     // Nothing to follow without waypoints; the race goes on.
     if (waypoints.empty()) return;
-    if (currentWaypoint < 0 || currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
-    const bike::WaypointView v = bike::LookAtWaypoint(transform(), *waypoints[currentWaypoint]);
-    wayPoint = bike::LastPassed(waypoints, currentWaypoint);
-    mag = int(v.distance);
-    if (v.distance < dist) {
-        currentWaypoint += 1;
-        myWayPoint += 1;
-        if (currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
-    }
+    const bike::WaypointStep step =
+        bike::FollowWaypoints(transform(), waypoints, currentWaypoint, myWayPoint, wayPoint, dist);
+    mag = int(step.view.distance);
 }
 
 int BikeResetAndWrongWay::HeadingDifference(const Vec3& a, const Vec3& b) {

@@ -80,15 +80,9 @@ void PlayerBike::GetWaypoints() {
 void PlayerBike::NavigateTowardsWaypoint() {
     // A track without waypoints leaves the bike to its rider.
     if (waypoints.empty()) return;
-    if (currentWaypoint < 0 || currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
-    const bike::WaypointView view = bike::LookAtWaypoint(transform(), *waypoints[currentWaypoint]);
-    wayPoint = bike::LastPassed(waypoints, currentWaypoint);
-    if (auto_) bike::SteerTowards(view, SteerInput, mototrInput);
-    if (view.distance < kSwitchDistance) {
-        currentWaypoint += 1;
-        myWayPoint += 1;
-        if (currentWaypoint >= int(waypoints.size())) currentWaypoint = 0;
-    }
+    const bike::WaypointStep step = bike::FollowWaypoints(transform(), waypoints, currentWaypoint,
+                                                          myWayPoint, wayPoint, kSwitchDistance);
+    if (auto_) bike::SteerTowards(step.view, SteerInput, mototrInput);
 }
 
 void PlayerBike::OnFrame() {
