@@ -140,7 +140,7 @@ const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 const figures = {};
 
-test('the splash opens and a tap reaches the menu', async (browser) => {
+test('the splash opens, a tap reaches the menu and the back gesture goes back', async (browser) => {
   const context = await browser.createBrowserContext();
   const g = await Game.open(context);
   const r = await g.waitScene('Splash');
@@ -152,6 +152,15 @@ test('the splash opens and a tap reaches the menu', async (browser) => {
   await g.waitScene('Menu', 30);
   await sleep(1500);
   await g.shot('menu');
+  // The browser's back (the phone's back gesture) is the game's back key: track selection
+  // goes back to the menu, and the page stays.
+  await g.tap(centre(sceneRect('Menu', 'MenuGUI', 'QuickR')));
+  await g.waitScene('TrackSelection', 30);
+  await sleep(500);
+  await g.page.goBack();
+  const back = await g.waitScene('Menu', 30);
+  assert.deepEqual(back.scenes.slice(-3), ['Menu', 'TrackSelection', 'Menu']);
+  assert.ok(g.page.url().endsWith('index.html'), g.page.url());
   assert.deepEqual(g.errors, []);
   await context.close();
 });
@@ -245,7 +254,8 @@ test('a purchase survives a reload', async (browser) => {
   await context.close();
 });
 
-const only = process.env.APEX_WEB_TEST;
+// APEX_WEB_TEST: only the tests whose names hold it; APEX_WEB_SKIP: not those.
+const only = process.env.APEX_WEB_TEST, skip = process.env.APEX_WEB_SKIP;
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,
@@ -254,7 +264,10 @@ const browser = await puppeteer.launch({
 });
 let failed = 0;
 for (const t of tests) {
-  if (only && !t.name.includes(only)) continue;
+  if ((only && !t.name.includes(only)) || (skip && t.name.includes(skip))) {
+    console.log(`SKIP ${t.name}`);
+    continue;
+  }
   const start = Date.now();
   try {
     await t.fn(browser);
