@@ -61,12 +61,14 @@ void Face(Mesh& m, std::vector<Vec3> p, const Vec3& inside, int swatch, std::vec
         m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
 }
 
-// A box about `c` along the axes r, u, f (unit, at right angles), half sizes h.
-void Box(Mesh& m, Vec3 c, Vec3 r, Vec3 u, Vec3 f, Vec3 h, int swatch) {
+// A box about `c` along the axes r, u, f (unit, at right angles), half sizes h. One standing
+// on the ground (`footless`) has no face under it: nobody sees it, and every vertex costs.
+void Box(Mesh& m, Vec3 c, Vec3 r, Vec3 u, Vec3 f, Vec3 h, int swatch, bool footless = false) {
     r *= h.x, u *= h.y, f *= h.z;
     const Vec3 axes[3] = {r, u, f};
     for (int a = 0; a < 3; ++a)
         for (int s : {-1, 1}) {
+            if (footless && a == 1 && s < 0) continue;
             const Vec3 n = axes[a] * float(s), t0 = axes[(a + 1) % 3], t1 = axes[(a + 2) % 3];
             Face(m, {c + n - t0 - t1, c + n + t0 - t1, c + n + t0 + t1, c + n - t0 + t1}, c,
                  swatch);
@@ -76,7 +78,7 @@ void Box(Mesh& m, Vec3 c, Vec3 r, Vec3 u, Vec3 f, Vec3 h, int swatch) {
 // An upright box standing on y, turned by yaw (radians).
 void Block(Mesh& m, Vec3 foot, float yaw, Vec3 size, int swatch) {
     const Vec3 r(std::cos(yaw), 0, -std::sin(yaw)), f(std::sin(yaw), 0, std::cos(yaw));
-    Box(m, foot + Vec3(0, size.y / 2, 0), r, {0, 1, 0}, f, size * 0.5f, swatch);
+    Box(m, foot + Vec3(0, size.y / 2, 0), r, {0, 1, 0}, f, size * 0.5f, swatch, true);
 }
 
 // An upright prism or cone: `sides` faces from radius r0 at the foot to r1 at the top.
@@ -113,7 +115,7 @@ class Dresser {
             case Theme::Coast:
                 Sea();
                 Beach();
-                Trees(0.55f, 11);
+                Trees(0.38f, 11);
                 Rocks(0.08f, kGreyRock, 1.6f);
                 Horizon(kPine, 60, 90);
                 break;
@@ -127,7 +129,7 @@ class Dresser {
                 Sea();
                 Quay();
                 Warehouses();
-                Trees(0.25f, 13);
+                Trees(0.18f, 13);
                 Skyline();
                 break;
             case Theme::Plain:
@@ -220,8 +222,8 @@ class Dresser {
         const int rows = 7;
         const float rowDepth = 0.9f, rowRise = 0.55f, gap = 5;
         const float step = g_.length / float(g_.samples.size());
-        for (float d = d0; d < d1; d += 2 * step) {
-            const TrackFrame a = Sample(d), b = Sample(d + 2 * step);
+        for (float d = d0; d < d1; d += 3 * step) {
+            const TrackFrame a = Sample(d), b = Sample(d + 3 * step);
             const Vec3 fwd = glm::normalize(Vec3(b.position - a.position) * Vec3(1, 0, 1));
             const Vec3 r = glm::normalize(glm::cross(Vec3(0, 1, 0), fwd)) * float(side);
             const Vec3 base = (a.position + b.position) * 0.5f;
@@ -234,11 +236,11 @@ class Dresser {
                 const float top = base.y + float(k + 1) * rowRise;
                 const Vec3 at = base + r * (off_ + gap + (float(k) + 0.5f) * rowDepth);
                 Box(s_.props, Vec3(at.x, (top + y0) / 2, at.z), r, {0, 1, 0}, fwd,
-                    {rowDepth / 2, (top - y0) / 2, len / 2}, k == rows - 1 ? kRed : kBlue);
+                    {rowDepth / 2, (top - y0) / 2, len / 2}, k == rows - 1 ? kRed : kBlue, true);
             }
             const float roof = base.y + rows * rowRise + 3;
             Box(s_.props, Vec3(back.x, (roof + y0) / 2, back.z), r, {0, 1, 0}, fwd,
-                {0.2f, (roof - y0) / 2, len / 2}, kGlass);
+                {0.2f, (roof - y0) / 2, len / 2}, kGlass, true);
             const Vec3 over = base + r * (off_ + gap + depth / 2 - 0.5f);
             Box(s_.props, Vec3(over.x, roof, over.z), r, {0, 1, 0}, fwd,
                 {depth / 2 + 0.5f, 0.15f, len / 2}, kWhite);
@@ -281,13 +283,13 @@ class Dresser {
                 } else if (k < 0.55f) {  // a pine
                     const float h = 6 + 5 * k;
                     Frustum(s_.props, foot, 0.3f, 0.2f, 1.6f, 5, yaw, kTrunk);
-                    Frustum(s_.props, foot + Vec3(0, 1.2f, 0), 1.8f + k * 2, 0, h, 6, yaw, kPine);
+                    Frustum(s_.props, foot + Vec3(0, 1.2f, 0), 1.8f + k * 2, 0, h, 5, yaw, kPine);
                 } else {  // a round leafy tree
                     const float h = 2.2f + 2 * k, r = 2 + 1.5f * k;
                     Frustum(s_.props, foot, 0.35f, 0.25f, h, 5, yaw, kTrunk);
-                    Frustum(s_.props, foot + Vec3(0, h - 0.6f, 0), r * 0.6f, r, 1.6f, 7, yaw,
+                    Frustum(s_.props, foot + Vec3(0, h - 0.6f, 0), r * 0.6f, r, 1.6f, 6, yaw,
                             kLeaf);
-                    Frustum(s_.props, foot + Vec3(0, h + 1.0f, 0), r, r * 0.35f, 2.6f, 7, yaw,
+                    Frustum(s_.props, foot + Vec3(0, h + 1.0f, 0), r, r * 0.35f, 2.6f, 6, yaw,
                             kLeaf);
                 }
             }
