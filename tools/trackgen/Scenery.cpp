@@ -115,7 +115,7 @@ class Dresser {
             case Theme::Coast:
                 Sea();
                 Beach();
-                Trees(0.38f, 11);
+                Trees(0.2f, 11);
                 Rocks(0.08f, kGreyRock, 1.6f);
                 Horizon(kPine, 60, 90);
                 break;
@@ -129,11 +129,11 @@ class Dresser {
                 Sea();
                 Quay();
                 Warehouses();
-                Trees(0.18f, 13);
+                Trees(0.1f, 13);
                 Skyline();
                 break;
             case Theme::Plain:
-                Trees(0.4f, 14);
+                Trees(0.25f, 14);
                 break;
         }
         for (Mesh* m : {&s_.cliffs, &s_.beach, &s_.water})
