@@ -27,7 +27,9 @@ std::vector<MeshChunk> Chunk(const std::vector<Vec3>& positions, std::vector<uin
     const Vec3 size = hi - lo;
     int a = 0, b = 1;
     if (size.z > size[a] || size.z > size[b]) (size[a] < size[b] ? a : b) = 2;
-    auto cells = [](float extent) { return std::clamp(int(std::ceil(extent / kChunkSize)), 1, 8); };
+    auto cells = [](float extent) {
+        return std::clamp(int(std::ceil(extent / kChunkSize)), 1, 16);
+    };
     const int na = cells(size[a]), nb = cells(size[b]);
     if (na * nb == 1 || indices.size() < 3 * 1024) return {};
 

@@ -20,13 +20,15 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToLight;
 uniform vec3 uSunColor;
-vec3 SkyColor(vec3 dir, float sunAmount) {
+// The haze over the ground: the sky without the sun.
+vec3 HazeColor(vec3 dir) {
     float up = dir.y;
-    vec3 c = up > 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)))
-                      : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+    return up > 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)))
+                    : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+}
+vec3 SkyColor(vec3 dir) {
     float s = max(dot(dir, uToLight), 0.0);
-    c += uSunColor * (pow(s, 8.0) * 0.18 + pow(s, 900.0) * 2.0) * sunAmount;
-    return c;
+    return HazeColor(dir) + uSunColor * (pow(s, 8.0) * 0.18 + pow(s, 900.0) * 2.0);
 }
 )";
 
@@ -64,7 +66,7 @@ void main() {
     vSun = vec2(max(dot(n, uToLight), 0.0), 0.8 + 0.2 * n.y);
     vec3 toPoint = world.xyz - uCameraPosition;
     float dist = length(toPoint);
-    vHaze = vec4(SkyColor(toPoint / max(dist, 1e-4), 0.0), 1.0 - exp(-dist * uFogDensity));
+    vHaze = vec4(HazeColor(toPoint / max(dist, 1e-4)), 1.0 - exp(-dist * uFogDensity));
 #ifdef LOCAL_LIGHTS
     vWorld = world.xyz;
     vNormal = normal;
@@ -159,7 +161,7 @@ out vec4 fragColor;
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
-    fragColor = vec4(SkyColor(dir, 1.0), 1.0);
+    fragColor = vec4(SkyColor(dir), 1.0);
 }
 )";
 

@@ -29,7 +29,9 @@ View ViewOf(const Camera& camera, float aspect);
 
 class ScenePass {
   public:
-    static constexpr int kShadowSize = 1024;
+    // Texels of 12.5 cm still give a bike a shadow of its shape; a bigger map costs a software
+    // rasteriser more to clear and fill than the whole lit scene at half scale.
+    static constexpr int kShadowSize = 512;
     // The side of the square around the camera that gets shadows, in m.
     static constexpr float kShadowArea = 64;
 
