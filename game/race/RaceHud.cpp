@@ -111,7 +111,7 @@ void RaceHud::DrawHud(Gui& gui, const myPosition& race) {
     gui.Label(PositionCaptionR, "POSITION", CaptionStyle);
     gui.Label(LapCaptionR, "LAP", CaptionStyle);
     gui.Label(CheckpointCaptionR, "CHECKPOINT", CaptionStyle);
-    gui.DrawTextureTurned(NeedleR, NeedleTex, NeedleAngle(MotoBike_01::mySpeed));
+    gui.DrawTextureTurned(NeedleR, NeedleTex, NeedleAngle(race.SpeedReading()));
 
     if (MapTex) {
         gui.DrawTexture(MapR, MapTex);

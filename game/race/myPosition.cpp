@@ -256,6 +256,11 @@ void myPosition::OnGui() {
     }
 }
 
+float myPosition::SpeedReading() const {
+    const PlayerBike* me = gameObject().GetComponent<PlayerBike>();
+    return me ? me->PublishedSpeed() : MotoBike_01::mySpeed;
+}
+
 void myPosition::DrawHud(Gui& gui) {
     gui.DrawTexture(PosR, PosTex);
     gui.Label(r1, std::to_string(Position) + "/4", Style(2));
@@ -264,9 +269,7 @@ void myPosition::DrawHud(Gui& gui) {
     gui.Label(r3, std::to_string(myLap) + "/4", Style(4));
     gui.DrawTexture(SMR, Speedometer);
     gui.DrawTexture(SpeedR, SpeedTex);
-    // The reading of whichever controller rides this bike.
-    const PlayerBike* me = gameObject().GetComponent<PlayerBike>();
-    gui.Label(r4, NumberText(me ? me->PublishedSpeed() : MotoBike_01::mySpeed), Style(2));
+    gui.Label(r4, NumberText(SpeedReading()), Style(2));
     if (gui.Button(PauseButtonR, "", PauseStyle)) EnterPause();
     gui.Label(r5, timeCounter, Style(5));
 }

@@ -88,6 +88,8 @@ class myPosition : public apex::Component {
     // What the award paid into the store (0 before the finish, and for no prize).
     int paidXp() const { return paidXp_; }
     int paidCredits() const { return paidCredits_; }
+    // The speed reading the HUD shows: that of the controller riding this bike.
+    float SpeedReading() const;
 
   protected:
     void OnStart() override;
