@@ -8,9 +8,12 @@
 namespace apex {
 
 Mat4 Transform::localToWorldMatrix() const {
+    if (worldAt_ == epoch_) return world_;
     Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
              glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+    world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
+    worldAt_ = epoch_;
+    return world_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
@@ -22,7 +25,11 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    if (rotationAt_ == epoch_) return worldRotation_;
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    rotationAt_ = epoch_;
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -31,10 +38,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Moved();
 }
 
 void Transform::SetRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Moved();
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
@@ -55,10 +64,12 @@ Vec3 Transform::InverseTransformVector(const Vec3& v) const {
 
 void Transform::Rotate(const Vec3& e, Space space) {
     const Quat q = EulerToQuat(e);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-    else
+        Moved();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::Translate(const Vec3& d, Space space) {
@@ -109,6 +120,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         c.erase(std::find(c.begin(), c.end(), this));
     }
     parent_ = parent;
+    Moved();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(wp);
@@ -116,6 +128,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
+        Moved();
     }
     owner_.OnParentChanged();
 }

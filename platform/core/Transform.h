@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,11 +23,23 @@ class Transform {
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Moved();
+    }
     Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& e) { localRotation_ = EulerToQuat(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        localRotation_ = EulerToQuat(e);
+        Moved();
+    }
 
     // World values.
     Vec3 position() const;
@@ -77,6 +90,15 @@ class Transform {
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // World values are read far more often than anything moves (a rider's IK reads its bones
+    // again and again): each transform keeps its last world matrix and rotation until any
+    // transform changes.
+    static void Moved() { ++epoch_; }
+    static inline uint64_t epoch_ = 1;
+    mutable Mat4 world_{1};
+    mutable uint64_t worldAt_ = 0;
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable uint64_t rotationAt_ = 0;
 };
 
 }  // namespace apex
