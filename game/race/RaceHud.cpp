@@ -80,16 +80,23 @@ Vec2 RaceHud::MapPoint(float x, float z) const {
     return {MapR.x + u * MapR.width, MapR.y + v * MapR.height};
 }
 
-std::string RaceHud::TimesText() const {
-    std::string text;
-    for (size_t i = 0; i < lapTimes.size(); ++i)
-        text += "LAP " + std::to_string(i + 1) + "   " + RaceClockText(lapTimes[i]) + "\n";
-    if (race_ && int(lapTimes.size()) < kLaps) {
-        const float running = race_->start ? std::max(race_->timecount - lapStart, 0.0f) : 0.0f;
-        text +=
-            "LAP " + std::to_string(lapTimes.size() + 1) + "   " + RaceClockText(running) + "\n";
-    }
-    text += "BEST    " + (bestLap > 0 ? RaceClockText(bestLap) : std::string("--:--:--"));
+const std::string& RaceHud::TimesText() const {
+    // Rebuilt every frame (the running lap ticks) in a buffer that keeps its room.
+    std::string& text = timesText_;
+    text.clear();
+    const auto line = [&](size_t lap, float seconds) {
+        text += "LAP ";
+        text += std::to_string(lap);
+        text += "   ";
+        text += RaceClockText(seconds);
+        text += '\n';
+    };
+    for (size_t i = 0; i < lapTimes.size(); ++i) line(i + 1, lapTimes[i]);
+    if (race_ && int(lapTimes.size()) < kLaps)
+        line(lapTimes.size() + 1,
+             race_->start ? std::max(race_->timecount - lapStart, 0.0f) : 0.0f);
+    text += "BEST    ";
+    text += bestLap > 0 ? RaceClockText(bestLap) : std::string("--:--:--");
     return text;
 }
 

@@ -51,7 +51,7 @@ class RaceHud : public apex::Component {
     // Where a world point (x, z) falls on the map rectangle.
     apex::Vec2 MapPoint(float x, float z) const;
     // "LAP 1  00:31:02" lines, the running lap and the best.
-    std::string TimesText() const;
+    const std::string& TimesText() const;
     std::string PrizeText() const;
 
   protected:
@@ -62,4 +62,5 @@ class RaceHud : public apex::Component {
   private:
     void DrawHud(apex::Gui& gui, const myPosition& race);
     myPosition* race_ = nullptr;
+    mutable std::string timesText_;
 };

@@ -106,6 +106,19 @@ struct Gui::Impl {
         item.by = engine ? engine->guiCaller() : nullptr;
         items.push_back(std::move(item));
     }
+    // A text too long for the string's own room takes a buffer last frame's items left, so a
+    // HUD that shows the same long lines every frame allocates nothing.
+    GuiItem MakeTextItem(GuiItem::Kind kind, const Rect& r, std::string_view text,
+                         const GuiStyle* style) {
+        GuiItem item = MakeItem(kind, matrix, r, {}, style);
+        if (text.size() > item.text.capacity() && !spareTexts.empty()) {
+            item.text = std::move(spareTexts.back());
+            spareTexts.pop_back();
+        }
+        item.text.assign(text);
+        return item;
+    }
+    std::vector<std::string> spareTexts;
     // An item inside a fitted picture the same component drew before keeps its place on the
     // picture: where it sat on the picture as fitted on the 1280 x 800 layout, it sits on the
     // picture as fitted on this screen. On a screen of the layout's shape nothing moves.
@@ -238,13 +251,13 @@ const Mat4& Gui::matrix() const {
 }
 
 void Gui::Label(const Rect& r, std::string_view text, const GuiStyle* style) {
-    GuiItem item = MakeItem(GuiItem::Kind::Label, impl_->matrix, r, text, style);
+    GuiItem item = impl_->MakeTextItem(GuiItem::Kind::Label, r, text, style);
     impl_->Place(item);
     impl_->Add(std::move(item));
 }
 
 bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
-    GuiItem item = MakeItem(GuiItem::Kind::Button, impl_->matrix, r, text, style);
+    GuiItem item = impl_->MakeTextItem(GuiItem::Kind::Button, r, text, style);
     impl_->Place(item);
     // The style's picture keeps the shape it has on the 1280 x 800 layout.
     item.image = r.height > 0 ? FitShape(item.rect, r.width / r.height) : item.rect;
@@ -265,7 +278,7 @@ bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
 }
 
 bool Gui::RepeatButton(const Rect& r, std::string_view text, const GuiStyle* style) {
-    GuiItem item = MakeItem(GuiItem::Kind::RepeatButton, impl_->matrix, r, text, style);
+    GuiItem item = impl_->MakeTextItem(GuiItem::Kind::RepeatButton, r, text, style);
     impl_->Place(item);
     item.image = r.height > 0 ? FitShape(item.rect, r.width / r.height) : item.rect;
     for (const Pointer& p : impl_->pointers)
@@ -340,6 +353,9 @@ const GuiItem* Gui::FindText(std::string_view text) const {
 void Gui::BeginGui(Engine& e) {
     if (!impl_->hooked) impl_->engine = &e;
     impl_->matrix = Mat4(1);
+    for (GuiItem& item : impl_->items)
+        if (item.text.capacity() > std::string().capacity())
+            impl_->spareTexts.push_back(std::move(item.text));
     impl_->items.clear();
     if (const InputState* in = impl_->input())
         impl_->Track(*in);
