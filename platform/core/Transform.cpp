@@ -8,11 +8,11 @@
 namespace apex {
 
 Mat4 Transform::localToWorldMatrix() const {
-    if (worldAt_ == epoch_) return world_;
+    if (!worldMoved_) return world_;
     Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
              glm::scale(Mat4(1), localScale_);
     world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
-    worldAt_ = epoch_;
+    worldMoved_ = false;
     return world_;
 }
 
@@ -25,11 +25,20 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    if (rotationAt_ == epoch_) return worldRotation_;
+    if (!parent_) {
+        rotationMoved_ = false;
+        return localRotation_;
+    }
+    if (!rotationMoved_) return worldRotation_;
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-    rotationAt_ = epoch_;
+    rotationMoved_ = false;
     return worldRotation_;
+}
+
+void Transform::Moved() {
+    if (worldMoved_ && rotationMoved_) return;
+    worldMoved_ = rotationMoved_ = true;
+    for (Transform* c : children_) c->Moved();
 }
 
 Vec3 Transform::lossyScale() const {

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -91,14 +90,13 @@ class Transform {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     // World values are read far more often than anything moves (a rider's IK reads its bones
-    // again and again): each transform keeps its last world matrix and rotation until any
-    // transform changes.
-    static void Moved() { ++epoch_; }
-    static inline uint64_t epoch_ = 1;
+    // again and again): each transform keeps its last world matrix and rotation until it or an
+    // ancestor changes. A marked transform has all below it marked, so marking stops there.
+    void Moved();
     mutable Mat4 world_{1};
-    mutable uint64_t worldAt_ = 0;
     mutable Quat worldRotation_{1, 0, 0, 0};
-    mutable uint64_t rotationAt_ = 0;
+    mutable bool worldMoved_ = true;
+    mutable bool rotationMoved_ = true;
 };
 
 }  // namespace apex
