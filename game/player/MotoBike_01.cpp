@@ -30,25 +30,7 @@ void MotoBike_01::Fields(FieldVisitor& f) {
     f("SteerInput", SteerInput);
     f("PauseTex", PauseTex);
     f("PauseR", PauseR);
-    f("Anim", Anim);
-    f("Acts", Acts);
-    f("CoM", CoM);
-    f("CurSpeed", CurSpeed);
-    f("MaxSpeed", MaxSpeed);
-    f("MinSpeed", MinSpeed);
-    f("CurGear", CurGear);
-    f("Torque", Torque);
-    f("MaxTorque", MaxTorque);
-    f("auto", auto_);
-    f("WheelF", WheelF);
-    f("WheelR", WheelR);
-    f("WFmesh", WFmesh);
-    f("WRmesh", WRmesh);
-    f("SteerAngle", SteerAngle);
-    f("RotVal1", RotVal1);
-    f("RotVal2", RotVal2);
-    f("stop", stop);
-    f("myWayPoint", myWayPoint);
+    RidingFields(f);
 }
 
 void MotoBike_01::OnStart() {

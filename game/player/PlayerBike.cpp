@@ -45,6 +45,28 @@ void SpeedTable(float speed, bool automatic, float slowSteer, float& steerAngle,
 
 }  // namespace
 
+void PlayerBike::RidingFields(FieldVisitor& f) {
+    f("Anim", Anim);
+    f("Acts", Acts);
+    f("CoM", CoM);
+    f("CurSpeed", CurSpeed);
+    f("MaxSpeed", MaxSpeed);
+    f("MinSpeed", MinSpeed);
+    f("CurGear", CurGear);
+    f("Torque", Torque);
+    f("MaxTorque", MaxTorque);
+    f("auto", auto_);
+    f("WheelF", WheelF);
+    f("WheelR", WheelR);
+    f("WFmesh", WFmesh);
+    f("WRmesh", WRmesh);
+    f("SteerAngle", SteerAngle);
+    f("RotVal1", RotVal1);
+    f("RotVal2", RotVal2);
+    f("stop", stop);
+    f("myWayPoint", myWayPoint);
+}
+
 void PlayerBike::Messages(MessageTable& m) {
     m.Add(msg::Auto, [this](const MessageArg&) {
         Auto();

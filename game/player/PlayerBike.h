@@ -69,6 +69,8 @@ class PlayerBike : public apex::Component {
     PlayerBike(const Variant& v, float& speed, const std::string& controls)
         : variant_(v), speed_(&speed), controls_(&controls) {}
 
+    // The riding fields both controllers list, from "Anim" to "myWayPoint", in that order.
+    void RidingFields(apex::FieldVisitor& f);
     void OnStart() override;
     void OnPhysicsStep() override;
     void OnFrame() override;
