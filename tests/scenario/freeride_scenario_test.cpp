@@ -91,8 +91,8 @@ TEST(FreeRideScenario, TheScriptedRideJumpsBothRampsInAWheelie) {
 TEST(FreeRideScenario, MenuButtonLeadsInAndTheBackKeyLeadsOut) {
     const fs::path script =
         fs::temp_directory_path() / ("apex_ride_menu_" + std::to_string(::getpid()));
-    // The menu's "Free ride" button at (1040, 580, 206, 80) of 1280 x 800, bottom-left origin.
-    std::ofstream(script) << R"({"t":1.0,"touch":"begin","id":0,"x":1143,"y":180})"
+    // The menu's FREE RIDE button at (350, 706, 250, 60) of 1280 x 800, bottom-left origin.
+    std::ofstream(script) << R"({"t":1.0,"touch":"begin","id":0,"x":475,"y":64})"
                              "\n"
                           << R"({"t":1.1,"touch":"end","id":0})"
                              "\n"

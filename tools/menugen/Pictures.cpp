@@ -372,6 +372,7 @@ bool WritePictures(const std::string& contentDir, const Font& f) {
         {"MenuTilt", "TILT", kGreen, kGreenDeep},
         {"MenuTouch", "TOUCH", kGreen, kGreenDeep},
         {"MenuBack", "BACK", greyTop, greyBottom},
+        {"MenuFreeRide", "FREE RIDE", kGreen, kGreenDeep},
         {"GarageBuy", "BUY", kGreen, kGreenDeep},
         {"GarageSelect", "SELECT", kOrange, kOrangeDeep},
         {"TrackRace", "RACE", kOrange, kOrangeDeep},

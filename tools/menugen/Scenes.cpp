@@ -241,11 +241,13 @@ Json Menu() {
                                                            {"titleStyle", Asset("LeaderTitle")},
                                                            {"rowStyle", Asset("LeaderRow")},
                                                            {"closeStyle", Asset("LeaderClose")}})});
-    // Free ride has a button of its own beside the menu's pages.
-    Json freeRide =
-        Object("FreeRideButton", {Component("SceneButton", {{"scene", "FreeRide"},
-                                                            {"label", "Free ride"},
-                                                            {"buttonR", R(1040, 580, 206, 80)}})});
+    // Free ride has a button of its own beside the menu's pages, clear of the showroom's
+    // 3D buttons so one click presses one of them.
+    Json freeRide = Object("FreeRideButton",
+                           {Component("SceneButton", {{"scene", "FreeRide"},
+                                                      {"label", ""},
+                                                      {"buttonStyle", Asset("MenuFreeRideStyle")},
+                                                      {"buttonR", R(350, 706, 250, 60)}})});
     // Two 3D buttons on the showroom floor: a tap or a left click dips them.
     auto plinth = [](const std::string& name, float x, Json colour) {
         Json p = Part(name, "Box", std::move(colour), V3(x, 0.12f, -1.0f), V3(0, 0, 0),
@@ -383,7 +385,7 @@ bool WriteStylesAndScenes(const std::string& contentDir) {
     bool ok = true;
     for (const char* t :
          {"MenuQuickRace", "MenuCareer", "MenuCustom", "MenuControls", "MenuExit", "MenuRider",
-          "MenuBike", "MenuTilt", "MenuTouch", "MenuBack", "MenuLeads", "MenuAchiv",
+          "MenuBike", "MenuTilt", "MenuTouch", "MenuBack", "MenuFreeRide", "MenuLeads", "MenuAchiv",
           "GarageArrowLeft", "GarageArrowRight", "GarageBuy", "GarageSelect", "TrackRace"})
         ok = Write(gui + t + "Style.style.json", ButtonStyle(t)) && ok;
     ok = Write(gui + "SplashTap.style.json", TextStyle(30, "MiddleCenter")) && ok;

@@ -331,8 +331,9 @@ json Scene(const TrackGeometry& g) {
                        {"components",
                         {Comp("SceneButton", {{"scene", "Menu"},
                                               {"key", "escape"},
-                                              {"label", "Menu"},
-                                              {"buttonR", R(1130, 20, 130, 56)}})}}});
+                                              {"label", ""},
+                                              {"buttonStyle", Asset("HudMenu")},
+                                              {"buttonR", R(1100, 20, 160, 60)}})}}});
     return {{"objects", objects}};
 }
 
