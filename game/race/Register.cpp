@@ -5,6 +5,7 @@
 #include "game/race/EnemyLap.h"
 #include "game/race/EnemyLapGet.h"
 #include "game/race/FinishGame.h"
+#include "game/race/FinishedRider.h"
 #include "game/race/FrontTrigger.h"
 #include "game/race/LapFinished.h"
 #include "game/race/OffTrackReset.h"
@@ -55,4 +56,5 @@ void RegisterRace(apex::ComponentRegistry& r) {
     r.Add<RaceTracker>();
     r.Add<RaceCheckpoint>();
     r.Add<OffTrackReset>();
+    r.Add<FinishedRider>();
 }

@@ -10,15 +10,19 @@
 #include "PlayerBot.h"
 #include "RaceReport.h"
 #include "game/Register.h"
+#include "game/ai/AI_Bike.h"
 #include "game/player/BikeController.h"
 #include "game/player/BikeLean.h"
 #include "game/player/MotoBike_01.h"
 #include "game/player/RiderGrip.h"
+#include "game/race/EnemyLapGet.h"
+#include "game/race/FinishedRider.h"
 #include "game/race/myPosition.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/App.h"
 #include "platform/core/StateHash.h"
 #include "platform/gui/Gui.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RigidBody.h"
 
 using namespace apex;
@@ -95,6 +99,28 @@ class Race {
     RaceReport report_;
 };
 
+// Each bump of this bike into another one, with whether either had finished its race.
+class BumpProbe : public Component {
+    APEX_COMPONENT(BumpProbe)
+  public:
+    struct Bump {
+        double t;
+        std::string other;
+        bool meDone, otherDone;
+    };
+    std::vector<Bump> bumps;
+    static bool Done(GameObject& o) {
+        if (auto* p = o.GetComponent<MotoBike_01>()) return p->auto_;
+        if (auto* l = o.GetComponent<EnemyLapGet>()) return l->mylaps >= 5;
+        return false;
+    }
+    void OnCollision(Collision& c) override {
+        GameObject* other = c.rigidbody ? &c.rigidbody->gameObject() : c.gameObject;
+        if (!other || (!other->CompareTag("Enemy") && !other->CompareTag("Player"))) return;
+        bumps.push_back({time().time(), other->name(), Done(gameObject()), Done(*other)});
+    }
+};
+
 }  // namespace
 
 // Track1 ridden by the bot for 30 s ends in one pinned state: poses, velocities, wheel spin,
@@ -104,7 +130,7 @@ class Race {
 //   ./build/tests/scenario/scenario_tests --gtest_filter='RaceScene.ThirtySeconds*'
 // put the hash it prints here, and say in the commit why the race changed.
 TEST(RaceScene, ThirtySecondsOfTrack1WithTheBotEndInThePinnedState) {
-    constexpr uint64_t kPinned = 0xacc4c12c807b5f6f;
+    constexpr uint64_t kPinned = 0xcb3783fbc89064b3;
     Race race("Track1", "", true);
     race.Until(30);
     const uint64_t hash = StateHash(race.engine());
@@ -242,6 +268,9 @@ TEST(RaceScene, Track1PadRidesOnThePadAxisOnceTheCountIsOverAndCountsInTheStandi
 
 TEST(RaceScene, TheBotRidesFourLapsToTheResults) {
     Race race("Track1", "", true);
+    std::vector<BumpProbe*> probes;
+    for (const char* n : {"MotoPlayer", "MotoEnemy_A", "MotoEnemy_B", "MotoEnemy_C"})
+        probes.push_back(&race.Get(n).AddComponent<BumpProbe>());
     race.Until(300);
     const myPosition& pos = race.pos();
     ASSERT_TRUE(pos.FinishDone);
@@ -279,6 +308,14 @@ TEST(RaceScene, TheBotRidesFourLapsToTheResults) {
         submitted |= m["message"] == "SubmitScores" && m["score"] == time;
     EXPECT_TRUE(submitted);
     EXPECT_EQ(s["prizes"]["credits"], 0) << "opened straight: no prize";
+    // The riders lap on after their laps and the player's bike rides home: nobody is knocked.
+    for (BumpProbe* p : probes) {
+        SCOPED_TRACE(p->gameObject().name());
+        EXPECT_TRUE(p->gameObject().GetComponent<FinishedRider>()->finished);
+        for (const auto& b : p->bumps)
+            EXPECT_FALSE(b.meDone || b.otherDone)
+                << "a finished bike met " << b.other << " at " << b.t;
+    }
 }
 
 TEST(RaceScene, HoldingOnlyTheThrottleTheBarrierHoldsTheBike) {
@@ -360,4 +397,39 @@ TEST(RaceScene, RidersHoldTheBarsAndPegsAsTheBikesLean) {
         EXPECT_LT(worst, 0.005f) << "m between a hand or foot and its grip or peg";
         EXPECT_GT(mostLean, 10.0f) << "degrees: the check covered the bikes leaning";
     }
+}
+
+// A computer rider that has done its laps comes up behind the player's bike as it rides itself
+// home at a crawl, on the same line: it rides through, and neither bike is knocked.
+TEST(RaceScene, AFinishedRiderLappingOnRidesThroughThePlayersBikeRidingHome) {
+    Race race("Track1");
+    race.Until(6);  // the countdown is over; the player's bike has not moved
+    GameObject& me = race.Get("MotoPlayer");
+    GameObject& ai = race.Get("MotoEnemy_A");
+    race.engine().Send(me, "Auto");
+    ai.GetComponent<EnemyLapGet>()->mylaps = 5;
+    race.Until(10);
+    const auto* myBody = me.GetComponent<RigidBody>();
+    // Aiming at the player's waypoint from straight behind it.
+    auto* moto = me.GetComponent<MotoBike_01>();
+    auto* driver = ai.GetComponent<AI_Bike>();
+    driver->currentWaypoint = moto->currentWaypoint;
+    const Vec3 ahead = glm::normalize(
+        (moto->waypoints[size_t(moto->currentWaypoint)]->position() - me.transform().position()) *
+        Vec3(1, 0, 1));
+    ASSERT_GT(glm::length(myBody->velocity()), 0.5f) << "riding itself";
+    auto* body = ai.GetComponent<RigidBody>();
+    body->SetPosition(me.transform().position() - ahead * 12.0f);
+    body->SetRotation(me.transform().rotation());
+    body->SetVelocity(ahead * 22.0f);
+    auto& probe = me.AddComponent<BumpProbe>();
+    bool passed = false;
+    for (int f = 0; f < 3 * 60; ++f) {
+        race.Until(race.engine().time().unscaledTime() + 1.0 / 60);
+        passed |= glm::dot(ai.transform().position() - me.transform().position(), ahead) > 5;
+    }
+    EXPECT_TRUE(passed) << "came by";
+    EXPECT_TRUE(probe.bumps.empty())
+        << probe.bumps.size() << " bumps, the first at " << probe.bumps[0].t << " s";
+    EXPECT_TRUE(ai.GetComponent<FinishedRider>()->finished);
 }

@@ -74,10 +74,12 @@ Field FieldFor(const std::string& track) {
     return f;
 }
 
-// One physics wheel under the body and the mesh object that shows it.
+// One physics wheel under the body and the mesh object that shows it. The wheel is on the
+// bikes' layer with its body, so its ray passes through a finished bike as the body does.
 void Wheel(json& children, const std::string& name, float z, float grip) {
     children.push_back(
         {{"name", name},
+         {"layer", kBikeLayer},
          {"position", V({0, 0.45f, z})},
          {"components",
           {Comp("PhysicsWheel", {{"radius", 0.33f},
@@ -190,6 +192,8 @@ json Bike(const std::string& name, const std::string& tag, const TrackFrame& slo
     comps.push_back(Comp("OffTrackReset", {{"road", Obj("Road")},
                                            {"WheelF", Obj(name + "/WheelF")},
                                            {"WheelR", Obj(name + "/WheelR")}}));
+    // A bike whose race is over rides through the others.
+    comps.push_back(Comp("FinishedRider"));
     // Every bike keeps an odometer for the distance ranking.
     comps.push_back(Comp("PositionManager"));
     if (!player)
