@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "internal/PhysicsInternal.h"
@@ -279,7 +280,40 @@ void WorldImpl::UnpatchMesh(ColliderState& c) {
 std::optional<RaycastHit> WorldImpl::Ray(const btVector3& from, const btVector3& to,
                                          const QueryFilter& f) {
     NearestRay cb(*this, f);
-    world->rayTest(from, to, cb);
+    // Bullet's broadphase walk hands the ray each object whose tree box the ray passes. With
+    // the still meshes patched, a ray rarely passes more than one such box, so the few other
+    // objects are tested here with the walk's own box test: none or one pass -> the same hits
+    // without the walk; more -> the walk decides their order, as before.
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    for (int i = 0; i < 3; ++i)
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    unsigned sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    btCollisionObject* only = nullptr;
+    int passed = 0;
+    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0, n = objects.size(); i < n && passed < 2; ++i) {
+        btCollisionObject* o = objects[i];
+        const ObjectInfo* info = Info(o);
+        if (!info || info->patched || !f.Accepts(*info) || !o->getBroadphaseHandle()) continue;
+        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf;
+        const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        btScalar param = 1;
+        if (!btRayAabb2(from, inverse, sign, bounds, param, 0, lambdaMax)) continue;
+        only = o;
+        ++passed;
+    }
+    if (passed > 1) {
+        world->rayTest(from, to, cb);
+    } else if (only) {
+        btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionWorld::rayTestSingle(a, b, only, only->getCollisionShape(),
+                                        only->getWorldTransform(), cb);
+    }
     for (ColliderState* c : rayMeshes)
         if (f.Accepts(c->info)) RayThroughMesh(*c, from, to, cb, patchClock);
     if (!cb.collider) return std::nullopt;
