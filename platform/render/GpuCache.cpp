@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace apex::gl {
@@ -55,6 +56,37 @@ std::vector<MeshChunk> Chunk(const std::vector<Vec3>& positions, std::vector<uin
         indices.insert(indices.end(), bucket.begin(), bucket.end());
     }
     return chunks;
+}
+
+// Merges the vertices that share a cell of a grid over the mesh and face the same way, and
+// drops the triangles that collapse: far off, a wheel of hundreds of triangles covers a few
+// pixels, and a software rasteriser pays for every triangle as for a block of pixels.
+std::vector<uint32_t> Coarse(const std::vector<Vertex>& vertices,
+                             const std::vector<uint32_t>& indices, const Vec3& lo, const Vec3& hi) {
+    constexpr float kCells = 4;  // along the mesh's longest side
+    const Vec3 size = hi - lo;
+    const float cell = std::max({size.x, size.y, size.z}) / kCells;
+    if (!(cell > 0)) return {};
+    std::unordered_map<uint64_t, uint32_t> first;
+    std::vector<uint32_t> merged(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        const glm::ivec3 c = glm::ivec3(glm::floor((v.position - lo) / cell));
+        // Which of the six axis directions the normal is nearest to.
+        const Vec3 n = glm::abs(v.normal);
+        const int axis = n.x >= n.y && n.x >= n.z ? 0 : (n.y >= n.z ? 1 : 2);
+        const int facing = axis * 2 + (v.normal[axis] < 0 ? 1 : 0);
+        const uint64_t key = (uint64_t(uint16_t(c.x)) << 40) | (uint64_t(uint16_t(c.y)) << 24) |
+                             (uint64_t(uint16_t(c.z)) << 8) | uint64_t(facing);
+        merged[i] = first.emplace(key, uint32_t(i)).first->second;
+    }
+    std::vector<uint32_t> out;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t a = merged[indices[t]], b = merged[indices[t + 1]],
+                       c = merged[indices[t + 2]];
+        if (a != b && b != c && a != c) out.insert(out.end(), {a, b, c});
+    }
+    return out;
 }
 
 GLuint MakeSampler(GLenum wrap) {
@@ -136,6 +168,17 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
     for (uint32_t& i : indices)
         if (i >= vertices.size()) i = 0;
     g.chunks = Chunk(mesh.positions, indices, g.boundsMin, g.boundsMax);
+    g.indexCount = GLsizei(indices.size());
+    g.coarseFirst = g.coarseCount = 0;
+    if (g.chunks.empty() && indices.size() >= 3 * kCoarseFromTriangles) {
+        const std::vector<uint32_t> coarse = Coarse(vertices, indices, g.boundsMin, g.boundsMax);
+        // Only worth a second copy when it spares most of the triangles.
+        if (!coarse.empty() && coarse.size() * 2 <= indices.size()) {
+            g.coarseFirst = g.indexCount;
+            g.coarseCount = GLsizei(coarse.size());
+            indices.insert(indices.end(), coarse.begin(), coarse.end());
+        }
+    }
 
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -157,7 +200,6 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
 
     g.vertexCount = mesh.positions.size();
     g.sourceIndexCount = mesh.indices.size();
-    g.indexCount = GLsizei(indices.size());
     mesh.gpuHandle = NextHandle();
     return &(meshes_[mesh.gpuHandle] = g);
 }

@@ -26,11 +26,16 @@ struct GpuMesh {
     size_t vertexCount = 0, sourceIndexCount = 0;  // the asset's, to see it change
     Vec3 boundsMin{0}, boundsMax{0};               // local space
     std::vector<MeshChunk> chunks;  // back to back in the index buffer; empty: one piece
+    // A coarser copy of a small detailed mesh, after the mesh's own indices in the index
+    // buffer, for when it covers few pixels; count 0: none.
+    GLsizei coarseFirst = 0, coarseCount = 0;
 };
 
 // Big meshes are cut into a grid of cells about this wide (m), so culling can drop the cells
 // out of view.
 inline constexpr float kChunkSize = 48;
+// Meshes of one piece with at least this many triangles get a coarse copy.
+inline constexpr size_t kCoarseFromTriangles = 256;
 
 // The asset's gpuHandle keys into a renderer's table. Handles are unique across renderers, so
 // an asset uploaded by one that is gone (tests make several) is simply uploaded again.

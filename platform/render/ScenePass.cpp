@@ -253,15 +253,24 @@ bool BoxVisible(const Vec4 planes[6], const Vec3& c, const Vec3& h) {
     return true;
 }
 
+// Small detailed meshes are drawn from their coarse copy once they cover fewer pixels than
+// this across their radius.
+constexpr float kCoarseBelowPixels = 24;
+
 // Draws the mesh's chunks that `visible` keeps (all of a mesh without chunks), joining
-// neighbours into one call. Returns the triangles drawn and counts the calls.
+// neighbours into one call; `coarse` picks the mesh's coarse copy where it has one. Returns
+// the triangles drawn and counts the calls.
 template <class Visible>
-int DrawChunks(const GpuMesh& mesh, const Mat4& model, Visible&& visible, int& calls) {
+int DrawChunks(const GpuMesh& mesh, const Mat4& model, bool coarse, Visible&& visible, int& calls) {
     glBindVertexArray(mesh.vao);
     if (mesh.chunks.empty()) {
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        const bool c = coarse && mesh.coarseCount > 0;
+        const GLsizei count = c ? mesh.coarseCount : mesh.indexCount;
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(intptr_t(c ? mesh.coarseFirst : 0) *
+                                               intptr_t(sizeof(uint32_t))));
         ++calls;
-        return mesh.indexCount / 3;
+        return count / 3;
     }
     int triangles = 0;
     GLsizei first = 0, count = 0;
@@ -408,7 +417,9 @@ Mat4 ScenePass::DrawShadows(const View& view, const Vec3& toLight, RenderStats& 
         if (!inSquare(it.center, it.halfSize)) continue;
         Set(mvp, lightViewProjection * it.model);
         ++stats.shadowCasters;
-        stats.triangles += DrawChunks(*it.mesh, it.model, inSquare, stats.drawCalls);
+        // A shadow map texel is a hand's width: the shadow of a wheel needs no spokes.
+        const bool coarse = it.radius / texel < kCoarseBelowPixels;
+        stats.triangles += DrawChunks(*it.mesh, it.model, coarse, inSquare, stats.drawCalls);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
@@ -498,6 +509,8 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
                 return true;
         return false;
     };
+    // Pixels across per unit of size at unit distance, near the middle of the view.
+    const float pixelsPerRadian = view.projection[1][1] * 0.5f * float(height);
     const MeshProgram* current = nullptr;
     auto draw = [&](const Item& it) {
         const MeshProgram& mp = reached(it) ? meshLights_ : mesh_;
@@ -511,8 +524,11 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         Set(mp.lit, it.renderer->lit ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, cache.TextureOf(it.renderer->texture));
         ++stats.meshesDrawn;
+
+        const float distance = glm::distance(it.center, view.position);
+        const bool coarse = it.radius * pixelsPerRadian < kCoarseBelowPixels * distance;
         stats.triangles += DrawChunks(
-            *it.mesh, it.model,
+            *it.mesh, it.model, coarse,
             [&](const Vec3& centre, const Vec3& halfSize) {
                 return BoxVisible(planes, centre, halfSize);
             },

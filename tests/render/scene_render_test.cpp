@@ -400,6 +400,37 @@ TEST(SceneRender, BigMeshesDrawOnlyTheirPartsInViewWithoutHoles) {
     EXPECT_GT(img.At(0.98f, 0.98f).r, 150);
 }
 
+// Far off, a detailed ball is drawn from its coarse copy: far fewer triangles, and still a
+// ball of about the pixels the whole mesh would cover. Near, it is drawn whole.
+TEST(SceneRender, SmallDetailedMeshesFarOffDrawCoarseButKeepTheirShape) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 320, 200);
+    Camera& cam = rig.AddCamera();
+    cam.fieldOfView = 60;
+    auto ball = meshgen::Sphere(48, 24);
+    const int all = int(ball->triangleCount());
+    MeshRenderer& r = rig.AddBox({0, 0, 0}, {1, 1, 1}, {1, 0, 0, 1});
+    r.mesh = ball.get();
+    r.castShadows = false;
+    // Pixels across the ball's radius at distance d: 100 / tan(30 degrees) * 0.5 / d.
+    const float pixelsAt1 = 100 / std::tan(30 * kDeg2Rad) * 0.5f;
+    for (const float radiusPixels : {5.0f, 10.0f}) {
+        r.transform().SetLocalPosition({0, 0, pixelsAt1 / radiusPixels});
+        rig.Frame();
+        EXPECT_LT(rig.renderer->stats().triangles, all / 3) << radiusPixels;
+        const Image img = rig.Shot();
+        int covered = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.At(x, y).r > 128 && img.At(x, y).g < 80) ++covered;
+        const float disc = glm::pi<float>() * radiusPixels * radiusPixels;
+        EXPECT_NEAR(float(covered), disc, disc * 0.25f) << radiusPixels;
+    }
+    r.transform().SetLocalPosition({0, 0, pixelsAt1 / 60});
+    rig.Frame();
+    EXPECT_EQ(rig.renderer->stats().triangles, all);
+}
+
 }  // namespace
 }  // namespace render_test
 
