@@ -11,6 +11,8 @@
 #include "game/Register.h"
 #include "game/player/MotorBike_Engine.h"
 #include "platform/app/App.h"
+#include "platform/physics/PhysicsWheel.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
@@ -87,6 +89,70 @@ TEST(FreeRideScenario, TheScriptedRideJumpsBothRampsInAWheelie) {
     }
     EXPECT_EQ(r.app->engine().log().Count(LogLevel::Error), 0);
 }
+
+// Full throttle, then the steering held hard over, both ways, at three speeds up to the limiter:
+// the bike leans into the turn as far as the engine's lean goes, its roll being that lean and
+// nothing else, keeps both wheels on the field and its nose along its path. Once the tyres rolled
+// the body between the engine's lean writes and each write snapped it back, so the bike bounced
+// off the field (0.4 to 1.5 m) and spun; near the limiter the back wheel let go as well.
+struct HardTurn {
+    const char* key;
+    double at;  ///< s of full throttle before the turn
+};
+
+void PrintTo(const HardTurn& c, std::ostream* os) {
+    *os << "\"" << c.key << "\" after " << c.at << " s";
+}
+
+class FreeRideHardTurn : public ::testing::TestWithParam<HardTurn> {};
+
+TEST_P(FreeRideHardTurn, LeansAsTheEngineSaysAndStaysOnTheGround) {
+    const HardTurn c = GetParam();
+    const fs::path script =
+        fs::temp_directory_path() / ("apex_ride_turn_" + std::to_string(::getpid()) + c.key);
+    std::ofstream(script) << R"({"t":1,"key":"down","name":"w"})"
+                          << "\n"
+                          << R"({"t":)" << c.at << R"(,"key":"down","name":")" << c.key << R"("})"
+                          << "\n";
+    Ride r("FreeRide", script.string());
+    GameObject& bike = *r.app->engine().Find("MotorBike");
+    const auto& engine = *bike.GetComponent<MotorBike_Engine>();
+    const auto* body = bike.GetComponent<RigidBody>();
+    r.Until(c.at);
+    const float startYaw = bike.transform().eulerAngles().y;
+    float turned = 0, lastYaw = startYaw, rollOff = 0, lean = 0, slip = 0;
+    int airborne = 0;
+    while (r.app->engine().time().unscaledTime() < c.at + 6) {
+        r.Until(r.app->engine().time().unscaledTime() + 1.0 / 60);
+        const Transform& t = bike.transform();
+        const float roll = WrapDegrees(t.localEulerAngles().x + 180) - 180;
+        rollOff = std::max(rollOff, std::fabs(roll + 1.4f * engine.AngleToPosition));
+        lean = std::max(lean, std::fabs(roll));
+        if (!engine.FrontWheel->isGrounded() && !engine.BackWheel->isGrounded()) ++airborne;
+        Vec3 nose = t.rotation() * Vec3(1, 0, 0), v = body->velocity();
+        nose.y = v.y = 0;
+        if (glm::length(v) > 2)
+            slip = std::max(slip,
+                            std::fabs(glm::degrees(std::acos(std::clamp(
+                                glm::dot(glm::normalize(nose), glm::normalize(v)), -1.0f, 1.0f)))));
+        turned += DeltaAngle(lastYaw, t.eulerAngles().y);
+        lastYaw = t.eulerAngles().y;
+    }
+    fs::remove(script);
+    EXPECT_LT(rollOff, 1.0f) << "the roll is the engine's lean, -1.4 x AngleToPosition";
+    EXPECT_GT(lean, 30.0f) << "leaning in as far as the lean steps go";
+    EXPECT_EQ(airborne, 0) << "frames with both wheels off the field";
+    EXPECT_LT(slip, 25.0f) << "degrees between the nose and the path";
+    EXPECT_GT(std::string(c.key) == "d" ? turned : -turned, 90.0f) << "turns its own way";
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeRideScenario, FreeRideHardTurn,
+                         ::testing::Values(HardTurn{"a", 9}, HardTurn{"d", 9}, HardTurn{"a", 11},
+                                           HardTurn{"d", 11}, HardTurn{"a", 13}, HardTurn{"d", 13}),
+                         [](const auto& info) {
+                             return std::string(info.param.key[0] == 'a' ? "Left" : "Right") +
+                                    "After" + std::to_string(int(info.param.at)) + "s";
+                         });
 
 TEST(FreeRideScenario, MenuButtonLeadsInAndTheBackKeyLeadsOut) {
     const fs::path script =

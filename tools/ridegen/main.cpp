@@ -60,7 +60,8 @@ float YawOf(const Vec3& f) {
     return WrapDegrees(std::atan2(f.x, f.z) * kRad2Deg);
 }
 
-json Wheel(const std::string& name, float x) {
+// `sideGrip` scales the sideways tyre curve.
+json Wheel(const std::string& name, float x, float sideGrip = 1) {
     return {{"name", name},
             {"position", V({x, 0.45f, 0})},
             {"rotation", V({0, 90, 0})},  // rolls along the bike's nose (+x)
@@ -79,7 +80,8 @@ json Wheel(const std::string& name, float x) {
                                     {"sidewaysFriction.extremumSlip", 0.25f},
                                     {"sidewaysFriction.extremumValue", 2.0f},
                                     {"sidewaysFriction.asymptoteSlip", 0.6f},
-                                    {"sidewaysFriction.asymptoteValue", 1.4f}})}}};
+                                    {"sidewaysFriction.asymptoteValue", 1.4f},
+                                    {"sidewaysFriction.stiffness", sideGrip}})}}};
 }
 
 // The rider sits in the model's frame (nose along +z there); A and D play the lean clips.
@@ -143,7 +145,10 @@ json Bike(const TrackFrame& start) {
           Rider()}}};
     json children = {
         Wheel("FrontWheel", 0.75f),
-        Wheel("BackWheel", -0.72f),
+        // Under throttle the low centre of mass loads the front: near the speed limit the back
+        // carries a quarter of the weight, and with the front's tyre it let go in a hard turn
+        // and spun the bike round.
+        Wheel("BackWheel", -0.72f, 3),
         Part("FrontWheelMesh", "Wheel", {0.75f, 0.33f, 0}, {1, 1, 1}, C(0.1f, 0.1f, 0.11f)),
         Part("BackWheelMesh", "Wheel", {-0.72f, 0.33f, 0}, {1, 1, 1}, C(0.1f, 0.1f, 0.11f)),
         // What the cameras follow: the bike's heading is its nose, a quarter
@@ -183,7 +188,11 @@ json Bike(const TrackFrame& start) {
         {"components",
          {// Light, as the engine's torques and brake torques are sized for: about 2 m/s² of
           // pull, held at the speed limit by the back wheel's brake.
-          Comp("RigidBody", {{"mass", 25}, {"angularDrag", 3}, {"interpolation", 1}}),
+          // Roll about its own nose (x) is locked: the lean is the engine's pose alone. Left
+          // free, the tyres rolled the body on its own between the engine's lean writes and
+          // each write snapped it back, bouncing the bike off the ground in hard turns.
+          Comp("RigidBody",
+               {{"mass", 25}, {"angularDrag", 3}, {"interpolation", 1}, {"constraints", 1 << 7}}),
           Comp("BoxCollider", {{"size", V({1.6f, 0.5f, 0.45f})}, {"center", V({0, 0.8f, 0})}}),
           Comp("AudioSource", {{"clip", Asset("EngineLoop")}, {"loop", true}, {"volume", 0.7f}}),
           Comp("MotorBike_Engine", engine), Comp("PositionManager")}},
