@@ -12,6 +12,12 @@ namespace {
 constexpr float kSteerOn = 0.10f;   // rad off the aim before a thumb goes on a steering button
 constexpr float kSteerOff = 0.04f;  // and back within this before it comes off
 constexpr float kLookAhead = 24;    ///< m; aims at the first waypoint at least this far ahead
+// A bend that turns the road this far (rad, seen from the bike) within kBendLook metres is too
+// tight for the first kind of bike at full speed: its steering lock is small above a reading
+// of 60.
+constexpr float kBendLook = 50;  ///< m
+constexpr float kTightBend = 0.38f;
+constexpr float kBendSpeed = 20.5f;  ///< m/s, a reading of about 61
 }  // namespace
 
 void PlayerBot::SceneLoaded(Engine& e) {
@@ -50,6 +56,8 @@ void PlayerBot::Lift(Thumb& t) {
 
 void PlayerBot::BeginFrame(Engine& e) {
     GameObject* bike = e.Find("MotoPlayer");
+    // The first kind of bike steers little at speed; the geared one brakes and turns on its own.
+    const bool smallLock = bike != nullptr;
     if (!bike)
         if (auto* tracker = e.FindObjectOfType<RaceTracker>())
             if (!tracker->Bikes.empty()) bike = tracker->Bikes[0];
@@ -69,8 +77,19 @@ void PlayerBot::BeginFrame(Engine& e) {
     const auto* body = bike->GetComponent<RigidBody>();
     const float speed = body ? glm::length(body->velocity()) : 0;
 
-    // Ease off for a sharp bend at speed, like a rider would.
-    if (std::abs(angle) > 0.6f && speed > 14)
+    // How far the road ahead turns, from a waypoint further on.
+    size_t far = next_;
+    for (size_t k = 0; k < waypoints_.size(); ++k) {
+        const Vec3 to = waypoints_[far]->position() - pos;
+        if (glm::length(Vec3(to.x, 0, to.z)) > kBendLook && glm::dot(to, bt.forward()) > 0) break;
+        far = (far + 1) % waypoints_.size();
+    }
+    const Vec3 farLocal = bt.InverseTransformPoint(waypoints_[far]->position());
+    const float bend = std::abs(std::atan2(farLocal.x, farLocal.z));
+
+    // Ease off for a sharp bend at speed, or before a tight one, like a rider would.
+    if ((std::abs(angle) > 0.6f && speed > 14) ||
+        (smallLock && bend > kTightBend && speed > kBendSpeed))
         Lift(throttle_);
     else
         Place(throttle_, e, "throttle");

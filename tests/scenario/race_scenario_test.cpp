@@ -130,7 +130,7 @@ class BumpProbe : public Component {
 //   ./build/tests/scenario/scenario_tests --gtest_filter='RaceScene.ThirtySeconds*'
 // put the hash it prints here, and say in the commit why the race changed.
 TEST(RaceScene, ThirtySecondsOfTrack1WithTheBotEndInThePinnedState) {
-    constexpr uint64_t kPinned = 0xcb3783fbc89064b3;
+    constexpr uint64_t kPinned = 0x6255d5176883104f;
     Race race("Track1", "", true);
     race.Until(30);
     const uint64_t hash = StateHash(race.engine());
@@ -321,7 +321,9 @@ TEST(RaceScene, TheBotRidesFourLapsToTheResults) {
 TEST(RaceScene, HoldingOnlyTheThrottleTheBarrierHoldsTheBike) {
     // Nobody steers: the bike runs into the outside of the first bend. The barrier keeps it on
     // the track side, and it either slides on along the wall or is put back within 5 s.
-    for (const char* track : {"Track1", "Track2", "Track3"}) {
+    // Each track's road width; the wall stands 1.5 m beyond the road's edge.
+    const std::pair<const char*, float> tracks[] = {{"Track1", 16}, {"Track2", 14}, {"Track3", 14}};
+    for (const auto& [track, road] : tracks) {
         SCOPED_TRACE(track);
         Race race(track, TouchLine(0.1, "begin", 0, kThrottle));
         std::vector<Vec3> line;
@@ -351,8 +353,7 @@ TEST(RaceScene, HoldingOnlyTheThrottleTheBarrierHoldsTheBike) {
             const double t = race.engine().time().time();
             const float off = fromCentre(p);
             widest = std::max(widest, off);
-            // Road 14 m wide, the wall 1.5 m beyond its edge.
-            if (metWall < 0 && off > 7.5f) {
+            if (metWall < 0 && off > road / 2 + 0.5f) {
                 metWall = t;
                 progressAtWall = moto->myWayPoint;
             }
@@ -362,7 +363,7 @@ TEST(RaceScene, HoldingOnlyTheThrottleTheBarrierHoldsTheBike) {
             last = p;
         }
         EXPECT_GE(metWall, 0) << "never reached the wall";
-        EXPECT_LT(widest, 9.0f) << "through or over the barrier";
+        EXPECT_LT(widest, road / 2 + 2) << "through or over the barrier";
         EXPECT_TRUE(recovered) << "stuck at the wall for more than 5 s";
     }
 }

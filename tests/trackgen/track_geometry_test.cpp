@@ -123,3 +123,29 @@ TEST(Scenery, EveryThemeKeepsItsPropsOutOfTheBikesReach) {
         EXPECT_EQ(s.cliffs.positions.empty(), c.theme != Theme::Canyon);
     }
 }
+
+// A pen-drawn line: a stadium of two straights and two half circles closes on itself, its
+// length is the straights plus the circle, heights ease in between their marks, and one that
+// is left open says how far off it ends.
+TEST(CentreLine, DrawsClosedLinesWithTheirLengthAndHeights) {
+    CentreLine stadium({0, 0}, 0);
+    stadium.Straight(200).Bend(50, 180).Straight(200).Bend(50, 180).Height(150, 12).Height(250, 12);
+    EXPECT_LT(stadium.gap(), 0.01f);
+    EXPECT_LT(stadium.headingError(), 0.01f);
+    EXPECT_NEAR(stadium.length(), 400 + 2 * 3.14159f * 50, 0.1f);
+    const std::vector<Vec3> p = stadium.Points(5);
+    const float step = stadium.length() / float(p.size());
+    auto at = [&](float d) { return p[size_t(std::round(d / step))]; };
+    EXPECT_NEAR(p[0].y, 0, 1e-4f);
+    EXPECT_NEAR(at(200).y, 12, 1e-3f) << "between the two marks";
+    EXPECT_NEAR(at(200).x, 0, 1e-3f);
+    EXPECT_NEAR(at(200).z, 200, 3);
+    const Vec3 top = at(200 + 3.14159f * 25);
+    EXPECT_NEAR(top.x, 50, 3) << "right-hand bends turn towards +x";
+    EXPECT_NEAR(top.z, 250, 3);
+    CentreLine open({0, 0}, 0);
+    open.Straight(100).Bend(50, 90);
+    EXPECT_NEAR(open.gap(), glm::length(Vec2(50, 150)), 0.01f);
+    EXPECT_NEAR(open.headingError(), 90, 0.01f);
+    EXPECT_THROW(open.Height(10, 1).Height(5, 2), std::invalid_argument);
+}

@@ -252,8 +252,8 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
         ai.position = g.grid[i].position + Vec3(0, kGearedRideHeight, 0);
         ai.heading = Yaw(g.grid[i].forward);
         json bike = GearedBike(ai);
-        // Bikes ride anywhere across a 14 m road: the put-back's own waypoint count needs a
-        // wider reach than its default 5 m to keep up with them.
+        // Bikes ride anywhere across a 14-16 m road: the put-back's own waypoint count needs a
+        // wider reach than its default 5 m to keep up with them (the player's too, below).
         bike["components"].push_back(Comp("AiBikeReset", {{"dist", 12}}));
         bike["components"].push_back(
             Comp("AutoBrake", {{"myPoint", Obj(ai.name + "/SidePoint")}, {"RayRange", 2.5f}}));
@@ -270,7 +270,7 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
     me.heading = Yaw(pole.forward);
     json player = GearedBike(me);
     player["components"].push_back(
-        Comp("BikeResetAndWrongWay", {{"WrongWayHUD", Obj("HUD/WrongWay")}}));
+        Comp("BikeResetAndWrongWay", {{"WrongWayHUD", Obj("HUD/WrongWay")}, {"dist", 12}}));
     player["components"].push_back(Comp("BikeGUI", {{"tachometerNeedle", Obj("HUD/Needle")},
                                                     {"barShiftGUI", Obj("HUD/BoostBar")},
                                                     {"speedText", Obj("HUD/Speed")},

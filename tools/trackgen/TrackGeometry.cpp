@@ -264,6 +264,88 @@ float DistanceToSeaEdge(const TrackSpec& spec, const TrackGeometry& g, float x, 
     }
 }
 
+CentreLine::CentreLine(Vec2 start, float heading) : start_(start), heading_(heading) {}
+
+CentreLine& CentreLine::Straight(float metres) {
+    if (!(metres > 0)) throw std::invalid_argument("a straight needs a length");
+    pieces_.push_back({0, 0, metres});
+    length_ += metres;
+    return *this;
+}
+
+CentreLine& CentreLine::Bend(float radius, float degrees) {
+    if (!(radius > 0) || degrees == 0)
+        throw std::invalid_argument("a bend needs a radius and turn");
+    const float metres = radius * std::abs(degrees) * kDeg2Rad;
+    pieces_.push_back({radius, degrees, metres});
+    length_ += metres;
+    return *this;
+}
+
+CentreLine& CentreLine::Height(float at, float height) {
+    if (!heights_.empty() && at <= heights_.back().x)
+        throw std::invalid_argument("height marks go in order along the line");
+    heights_.push_back({at, height});
+    return *this;
+}
+
+std::pair<Vec2, float> CentreLine::At(float distance) const {
+    Vec2 p = start_;
+    float heading = heading_;
+    for (const Piece& piece : pieces_) {
+        const float d = std::min(distance, piece.metres);
+        const float h = heading * kDeg2Rad;
+        const Vec2 fwd(std::sin(h), std::cos(h)), right(std::cos(h), -std::sin(h));
+        if (piece.radius == 0) {
+            p += fwd * d;
+        } else {
+            // Round the circle's centre, which lies to the right for a right-hand bend.
+            const float side = piece.degrees > 0 ? 1.0f : -1.0f;
+            const float turn = d / piece.radius;
+            p += right * (side * piece.radius * (1 - std::cos(turn))) +
+                 fwd * (piece.radius * std::sin(turn));
+            heading += side * turn * kRad2Deg;
+        }
+        distance -= d;
+        if (distance <= 0) break;
+    }
+    return {p, heading};
+}
+
+float CentreLine::HeightAt(float distance) const {
+    if (heights_.empty()) return 0;
+    // The marks and the start again at the lap's end, eased between with a half cosine.
+    Vec2 prev(0, 0);
+    for (const Vec2& mark : heights_) {
+        if (distance <= mark.x) {
+            const float t = (distance - prev.x) / std::max(1e-3f, mark.x - prev.x);
+            return glm::mix(prev.y, mark.y, 0.5f - 0.5f * std::cos(t * 3.14159265f));
+        }
+        prev = mark;
+    }
+    const float t = (distance - prev.x) / std::max(1e-3f, length_ - prev.x);
+    return glm::mix(prev.y, 0.0f, 0.5f - 0.5f * std::cos(t * 3.14159265f));
+}
+
+float CentreLine::gap() const {
+    return glm::distance(At(length_).first, start_);
+}
+
+float CentreLine::headingError() const {
+    return std::abs(WrapDegrees(At(length_).second - heading_));
+}
+
+std::vector<Vec3> CentreLine::Points(float spacing) const {
+    std::vector<Vec3> out;
+    const int count = std::max(4, int(std::round(length_ / spacing)));
+    for (int i = 0; i < count; ++i) {
+        const float d = length_ * float(i) / float(count);
+        const Vec2 p = At(d).first;
+        out.push_back({p.x, HeightAt(d), p.y});
+    }
+    return out;
+}
+
 TrackFrame Nearest(const TrackGeometry& g, const Vec3& p) {
     size_t best = 0;
     float bestD = std::numeric_limits<float>::max();

@@ -33,6 +33,40 @@ struct TrackSpec {
     float shoreRamp = 40;    ///< m over which it slopes down: a beach, or a quay when short
 };
 
+// A centre line drawn like a pen: straights and bends from a start point and heading, with
+// heights given at distances along it and eased in between. Points() gives TrackSpec::centre.
+class CentreLine {
+  public:
+    // heading in degrees: 0 rides towards +z, 90 towards +x.
+    CentreLine(Vec2 start, float heading);
+    CentreLine& Straight(float metres);
+    // A bend of `degrees` (positive to the right) on a circle of `radius` metres.
+    CentreLine& Bend(float radius, float degrees);
+    // The height `height` m reached `at` metres from the start; from the last mark it eases back
+    // to the start's height. Marks go in order along the line.
+    CentreLine& Height(float at, float height);
+    float length() const { return length_; }
+    // How far the pen ended from where it started, and how far its heading is off (degrees):
+    // both near 0 for a closed line.
+    float gap() const;
+    float headingError() const;
+    // Points every `spacing` metres, the first at the start.
+    std::vector<Vec3> Points(float spacing = 6) const;
+
+  private:
+    struct Piece {
+        float radius, degrees, metres;  // radius 0: a straight
+    };
+    Vec2 start_;
+    float heading_;
+    std::vector<Piece> pieces_;
+    std::vector<Vec2> heights_;  // (distance, height)
+    float length_ = 0;
+    // Where the pen is after `distance` metres, and its heading in degrees.
+    std::pair<Vec2, float> At(float distance) const;
+    float HeightAt(float distance) const;
+};
+
 // A place on the centre line: where, which way is forward and right, how far from the start.
 struct TrackFrame {
     Vec3 position;

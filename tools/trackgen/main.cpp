@@ -16,6 +16,7 @@
 #include "SceneJson.h"
 #include "Scenery.h"
 #include "TrackGeometry.h"
+#include "Tracks.h"
 #include "platform/scene/MeshFile.h"
 
 using nlohmann::json;
@@ -70,6 +71,12 @@ Field FieldFor(const std::string& track) {
         const float scale[3] = {0.9f, 0.98f, 0.94f};
         for (int i = 0; i < 3; ++i) f.riders[i].torque *= scale[i];
         f.bands = {0.12f, 0.05f, 0.06f};
+    }
+    // The coast's hairpin asks for more grip than the other tracks' bends, most of the rider
+    // that slides most; their motors are held back a little, as the straight favours them.
+    if (track == "Track1") {
+        const float grip[3] = {1.06f, 1.06f, 1.12f};
+        for (int i = 0; i < 3; ++i) f.riders[i].grip *= grip[i], f.riders[i].torque *= 0.96f;
     }
     return f;
 }
@@ -432,50 +439,6 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider, con
     return {{"objects", objects}};
 }
 
-// Points along a closed curve given by f(t), t from 0 to 2 pi.
-template <class F>
-std::vector<Vec3> Curve(F f, int points = 40) {
-    std::vector<Vec3> out;
-    for (int i = 0; i < points; ++i) {
-        const Vec2 p = f(6.2831853f * float(i) / float(points));
-        out.push_back({p.x, 0, p.y});
-    }
-    return out;
-}
-
-// Bends wide enough to take at speed; the generator reports each track's tightest one.
-std::vector<TrackSpec> Tracks() {
-    TrackSpec coast;  // a rounded rectangle: two long straights, four sweeping bends
-    coast.name = "Track1";
-    coast.theme = Theme::Coast;
-    coast.seaSide = 2;
-    coast.centre = Curve([](float t) {
-        const float c = std::cos(t), s = std::sin(t), e = 2 / 2.6f;
-        return Vec2(180 * std::copysign(std::pow(std::abs(c), e), c),
-                    110 * std::copysign(std::pow(std::abs(s), e), s));
-    });
-    TrackSpec canyon;  // an egg: a fast wide end and a tighter one
-    canyon.name = "Track2";
-    canyon.theme = Theme::Canyon;
-    canyon.edgeHeight = 50;
-    canyon.edgeWidth = 40;
-    canyon.centre = Curve([](float t) {
-        return Vec2(150 * std::cos(t) + 20 * std::cos(2 * t),
-                    110 * std::sin(t) + 15 * std::sin(2 * t));
-    });
-    TrackSpec harbour;  // a peanut: a pinched middle between two long sweepers
-    harbour.name = "Track3";
-    harbour.theme = Theme::Harbour;
-    harbour.seaSide = 1;
-    harbour.shoreWidth = 35;
-    harbour.shoreRamp = 4;
-    harbour.rolling = 0.4f;
-    harbour.centre = Curve([](float t) {
-        return Vec2(210 * std::cos(t), 140 * std::sin(t) * (1 + 0.25f * std::cos(2 * t)));
-    });
-    return {coast, canyon, harbour};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -486,7 +449,7 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const fs::path content = argv[1];
     try {
-        for (const TrackSpec& spec : Tracks()) {
+        for (const TrackSpec& spec : RaceTracks()) {
             TrackGeometry g = BuildTrack(spec);
             const fs::path dir = content / "tracks" / spec.name;
             fs::create_directories(dir);

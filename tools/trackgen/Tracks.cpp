@@ -1,0 +1,73 @@
+#include "Tracks.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace apex::track {
+
+namespace {
+
+// Points along a closed curve given by f(t), t from 0 to 2 pi.
+template <class F>
+std::vector<Vec3> Curve(F f, int points = 40) {
+    std::vector<Vec3> out;
+    for (int i = 0; i < points; ++i) {
+        const Vec2 p = f(6.2831853f * float(i) / float(points));
+        out.push_back({p.x, 0, p.y});
+    }
+    return out;
+}
+
+// A pen-drawn line must come back to where it began, facing the same way.
+std::vector<Vec3> Closed(const std::string& name, const CentreLine& line) {
+    if (line.gap() > 0.5f || line.headingError() > 0.5f)
+        throw std::logic_error(name + ": the centre line does not close (" +
+                               std::to_string(line.gap()) + " m, " +
+                               std::to_string(line.headingError()) + " degrees)");
+    return line.Points();
+}
+
+}  // namespace
+
+std::vector<TrackSpec> RaceTracks() {
+    // Coast: the sea along the main straight on the left; the straight ends in a hairpin,
+    // an S brings the road back along a shorter straight and a long sweeper closes the lap.
+    TrackSpec coast;
+    coast.name = "Track1";
+    coast.theme = Theme::Coast;
+    coast.seaSide = 1;
+    coast.roadWidth = 16;  // room for two side by side through the hairpin
+    // The kink on the way back moves the road sideways; the last bend makes it up.
+    const float hairpin = 65, kink = 2 * 80 * (1 - std::cos(30 * kDeg2Rad));
+    coast.centre = Closed(coast.name, CentreLine({0, -80}, 0)
+                                          .Straight(230)
+                                          .Bend(hairpin, 180)
+                                          .Straight(10)
+                                          .Bend(80, -30)
+                                          .Bend(80, 30)
+                                          .Straight(170)
+                                          .Bend(hairpin + kink / 2, 180)
+                                          .Straight(30));
+    TrackSpec canyon;  // an egg: a fast wide end and a tighter one
+    canyon.name = "Track2";
+    canyon.theme = Theme::Canyon;
+    canyon.edgeHeight = 50;
+    canyon.edgeWidth = 40;
+    canyon.centre = Curve([](float t) {
+        return Vec2(150 * std::cos(t) + 20 * std::cos(2 * t),
+                    110 * std::sin(t) + 15 * std::sin(2 * t));
+    });
+    TrackSpec harbour;  // a peanut: a pinched middle between two long sweepers
+    harbour.name = "Track3";
+    harbour.theme = Theme::Harbour;
+    harbour.seaSide = 1;
+    harbour.shoreWidth = 35;
+    harbour.shoreRamp = 4;
+    harbour.rolling = 0.4f;
+    harbour.centre = Curve([](float t) {
+        return Vec2(210 * std::cos(t), 140 * std::sin(t) * (1 + 0.25f * std::cos(2 * t)));
+    });
+    return {coast, canyon, harbour};
+}
+
+}  // namespace apex::track
