@@ -410,11 +410,11 @@ void App::OpenWindow() {
     // read the push that holds the device up, in its natural axes.
     emscripten_set_devicemotion_callback(
         this, 1, [](int, const EmscriptenDeviceMotionEvent* m, void* self) -> EM_BOOL {
-            // A browser without the sensor may send empty readings; they are no tilt.
-            if (!(m->supportedFields &
-                  EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) ||
-                (m->accelerationIncludingGravityX == 0 && m->accelerationIncludingGravityY == 0 &&
-                 m->accelerationIncludingGravityZ == 0))
+            // A browser without the sensor sends empty readings (zeros, or NaN where the field
+            // is missing): they are no tilt. supportedFields cannot say so: Emscripten 3.1.6
+            // never writes it, so it holds whatever its heap block held before.
+            if (m->accelerationIncludingGravityX == 0 && m->accelerationIncludingGravityY == 0 &&
+                m->accelerationIncludingGravityZ == 0)
                 return 0;
             App& app = *static_cast<App*>(self);
             const int angle = EM_ASM_INT({
@@ -499,6 +499,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* apex_button(const char* action) {
     std::optional<Vec2> at;
     if (webApp && webApp->buttonLocator()) at = webApp->buttonLocator()(action);
     text = at ? nlohmann::json{at->x, at->y}.dump() : "null";
+    return text.c_str();
+}
+
+// The tilt the game reads (gravity in the screen's axes, in g) and whether a sensor gave it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* apex_tilt() {
+    static std::string text;
+    if (!webApp) return "null";
+    const InputState& in = webApp->input();
+    const glm::vec3 g = in.acceleration();
+    text = nlohmann::json{{"gravity", {g.x, g.y, g.z}}, {"sensor", in.sensorTilt()}}.dump();
     return text.c_str();
 }
 

@@ -22,6 +22,8 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 // A 20:9 phone held sideways, in CSS pixels; twice that in device pixels (1600 x 720).
 const W = 800, H = 360;
 const viewport = { width: W, height: H, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+// How far the phone is turned for a steer, in radians (at 0.6 the bike comes round).
+const tiltAngle = 0.3;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A screen element's rectangle as its scene gives it, on the 1280 x 800 virtual screen.
@@ -92,12 +94,24 @@ class Game {
   // The phone held sideways (its right edge up) and turned like a wheel: `side` from -1 (left
   // end down) to 1. Readings are the push that holds it up, in its portrait axes.
   async tilt(side) {
-    const g = 9.81, a = side * 0.3;
+    const g = 9.81, a = side * tiltAngle;
     // Natural (portrait) axes of a phone turned landscape (screen angle 90).
     const x = g * Math.cos(a) * 0.8, y = g * Math.sin(a), z = g * 0.6;
     await this.cdp.send('Emulation.setSensorOverrideReadings', { type: 'accelerometer', reading: { xyz: { x, y, z } } });
     await this.cdp.send('Emulation.setSensorOverrideReadings', { type: 'linear-acceleration', reading: { xyz: { x: 0, y: 0, z: 0 } } });
     await this.cdp.send('Emulation.setSensorOverrideReadings', { type: 'gyroscope', reading: { xyz: { x: 0, y: 0, z: 0 } } });
+  }
+  // What the game reads from the motion sensor: { gravity: [x, y, z] in g on the screen's
+  // axes, sensor: whether a reading came }.
+  async waitTilt(what, test, seconds = 10) {
+    const end = Date.now() + seconds * 1000;
+    let t = null;
+    while (Date.now() < end) {
+      t = await this.page.evaluate(() => JSON.parse(Module.ccall('apex_tilt', 'string', [], [])));
+      if (t && test(t)) return t;
+      await sleep(100);
+    }
+    throw new Error(`timed out waiting for ${what}; the game reads ${JSON.stringify(t)}`);
   }
   async shot(name) { await this.page.screenshot({ path: path.join(shotDir, name + '.png') }); }
   async toMenu() {
@@ -193,32 +207,43 @@ test('a race from the track selection moves the bike while the throttle is held'
 
 test('tilt steers once the controls are set to the sensor', async (browser) => {
   const context = await browser.createBrowserContext();
-  let g = await Game.open(context, '', true);
+  const g = await Game.open(context, '', true);
   await g.toMenu();
   await g.tap(centre(sceneRect('Menu', 'MenuGUI', 'ControlsR')));
   await g.tap(centre(sceneRect('Menu', 'MenuGUI', 'PlayerR')));  // "Sensor"
   await g.waitFor('the sensor choice', (r) => r.store.Controls === 'Sensor', 10);
-  // The same start twice, full throttle, the phone turned left in one and right in the other.
-  const ends = {};
-  for (const side of [-1, 1]) {
-    if (side > 0) { await g.close(); g = await Game.open(context, '', true); }
-    const throttle = await g.toRace({ fromMenu: side < 0 });
+  await g.page.waitForFunction(() => Module.storeSettled(), { timeout: 20000 });
+  // The same start three times at full throttle: the phone held level, turned left, turned
+  // right. Each ride starts once the game reads the phone's new angle and ends 8 m from its
+  // start (before the right-hand barrier), however many frames that takes.
+  const rides = {};
+  for (const side of [0, -1, 1]) {
+    if (side !== 0) await g.page.reload();
+    const throttle = await g.toRace({ fromMenu: side === 0 });
     await g.waitStart();
-    const start = g.player(await g.report()).at;
     await g.tilt(side);
+    const want = Math.sin(side * tiltAngle);
+    await g.waitTilt(`the phone turned ${side}`, (t) => t.sensor && Math.abs(t.gravity[0] - want) < 0.01);
+    const r0 = await g.report();
+    const start = g.player(r0).at;
+    const gone = (r) => Math.hypot(g.player(r).at[0] - start[0], g.player(r).at[2] - start[2]);
     await g.page.touchscreen.touchStart(...throttle);
-    await sleep(3000);
-    const end = g.player(await g.report()).at;
+    const r = await g.waitFor('8 m of riding', (r) => gone(r) >= 8 || r.sim_seconds > r0.sim_seconds + 10, 90);
     await g.page.touchscreen.touchEnd();
-    ends[side] = { start, end };
+    assert.ok(gone(r) >= 8, `ride ${side}: the bike went ${gone(r).toFixed(2)} m in 10 s of throttle`);
+    rides[side] = [g.player(r).at[0] - start[0], g.player(r).at[2] - start[2]];
   }
-  const s = ends[-1].start, l = ends[-1].end, r = ends[1].end;
-  // Ahead: halfway between the two rides; the left ride ends on its left (x right, z ahead).
-  const ahead = [(l[0] + r[0]) / 2 - s[0], (l[2] + r[2]) / 2 - s[2]];
-  const apart = [l[0] - r[0], l[2] - r[2]];
-  const leftOf = (ahead[0] * apart[1] - ahead[1] * apart[0]) / Math.hypot(...ahead);
-  figures.tilt_left_ride_ends_left_of_right_ride_by_metres = leftOf;
-  assert.ok(leftOf > 2, `the left-tilted ride ended ${leftOf.toFixed(2)} m left of the right-tilted one`);
+  // How far each ride turned left of the level one's way (x right, z ahead), in degrees.
+  const leftOf = (w) => {
+    const a = rides[0];
+    return (Math.atan2(a[0] * w[1] - a[1] * w[0], a[0] * w[0] + a[1] * w[1]) * 180) / Math.PI;
+  };
+  const left = leftOf(rides[-1]), right = -leftOf(rides[1]);
+  figures.tilt_left_ride_turned_left_degrees = left;
+  figures.tilt_right_ride_turned_right_degrees = right;
+  // Held level the bike goes straight; turned 0.3 rad it turns 35-40 degrees in 8 m.
+  assert.ok(left > 10, `the left-tilted ride turned ${left.toFixed(1)} degrees left of the level one`);
+  assert.ok(right > 10, `the right-tilted ride turned ${right.toFixed(1)} degrees right of the level one`);
   assert.deepEqual(g.errors, []);
   await context.close();
 });
