@@ -33,6 +33,6 @@ void RiderGrip::OnLateFrame() {
         // From the rest pose each time: its bend sets the plane the elbow or knee folds in.
         l.upper->SetLocalRotation(l.upperRest);
         l.lower->SetLocalRotation(l.lowerRest);
-        SolveTwoBoneIK(*l.upper, *l.lower, *l.end, l.target->position());
+        BendTwoBoneIK(*l.upper, *l.lower, *l.end, l.target->position());
     }
 }

@@ -37,13 +37,13 @@ Quat TurnBetween(const Vec3& u, const Vec3& v) {
 
 }  // namespace
 
-float SolveTwoBoneIK(Transform& root, Transform& mid, Transform& end, const Vec3& target,
-                     float weight, const Vec3& bendHint) {
+void BendTwoBoneIK(Transform& root, Transform& mid, Transform& end, const Vec3& target,
+                   float weight, const Vec3& bendHint) {
     weight = std::clamp(weight, 0.0f, 1.0f);
     const Vec3 a = root.position(), b = mid.position(), c = end.position();
     const Vec3 t = glm::mix(c, target, weight);
     const float lab = glm::length(b - a), lbc = glm::length(c - b);
-    if (lab < 1e-6f || lbc < 1e-6f) return glm::length(target - c);
+    if (lab < 1e-6f || lbc < 1e-6f) return;
     // The elbow or knee opens to the angle that puts the end at the target's distance.
     const float reach =
         std::clamp(glm::length(t - a), std::fabs(lab - lbc) + 1e-5f, lab + lbc - 1e-5f);
@@ -58,6 +58,11 @@ float SolveTwoBoneIK(Transform& root, Transform& mid, Transform& end, const Vec3
     const Vec3 c2 = end.position();
     if (glm::length(t - a) > 1e-6f && glm::length(c2 - a) > 1e-6f)
         root.SetRotation(TurnBetween(c2 - a, t - a) * root.rotation());
+}
+
+float SolveTwoBoneIK(Transform& root, Transform& mid, Transform& end, const Vec3& target,
+                     float weight, const Vec3& bendHint) {
+    BendTwoBoneIK(root, mid, end, target, weight, bendHint);
     return glm::length(target - end.position());
 }
 
@@ -291,7 +296,7 @@ void Animator::RunIK() {
         // Knees bend forward, elbows back, when the limb is straight.
         const bool foot = IKGoal(i) == IKGoal::LeftFoot || IKGoal(i) == IKGoal::RightFoot;
         const Vec3 hint = transform().TransformDirection(Vec3(0, 0, foot ? 1.0f : -1.0f));
-        if (g.positionWeight > 0) SolveTwoBoneIK(*r, *m, *e, g.position, g.positionWeight, hint);
+        if (g.positionWeight > 0) BendTwoBoneIK(*r, *m, *e, g.position, g.positionWeight, hint);
         if (g.rotationWeight > 0)
             e->SetRotation(ShortSlerp(e->rotation(), g.rotation, g.rotationWeight));
     }

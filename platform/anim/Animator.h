@@ -58,6 +58,10 @@ enum class IKGoal { LeftHand, RightHand, LeftFoot, RightFoot };
 // where the end is now. Returns the distance left between end and target (m).
 float SolveTwoBoneIK(Transform& root, Transform& mid, Transform& end, const Vec3& target,
                      float weight = 1, const Vec3& bendHint = Vec3(0, 0, 1));
+// The same bend without measuring what is left: that would pose the limb's world matrices
+// again, which a caller that only bends (every frame, every limb) never reads.
+void BendTwoBoneIK(Transform& root, Transform& mid, Transform& end, const Vec3& target,
+                   float weight = 1, const Vec3& bendHint = Vec3(0, 0, 1));
 
 // The animation controller: named real and flag parameters decide the weights of a blend of
 // clips, which pose the parts below its object once every late frame; then its IK passes may set

@@ -9,8 +9,11 @@ namespace apex {
 
 Mat4 Transform::localToWorldMatrix() const {
     if (!worldMoved_) return world_;
-    Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1), localScale_);
+    // translate * rotate * scale written out: the products' values without their 128 products
+    // by 0 and 1 (they could only flip the sign of a zero).
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Mat4 m(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0),
+                 Vec4(r[2] * localScale_.z, 0), Vec4(localPosition_ + Vec3(0), 1));
     world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
     worldMoved_ = false;
     return world_;
