@@ -26,9 +26,9 @@ using json = nlohmann::json;
 }
 
 std::vector<uint8_t> ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Fail(file, "cannot read the file");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    if (!AssetRegistry::ReadBytes(file, bytes)) Fail(file, "cannot read the file");
+    return bytes;
 }
 
 json ReadObject(const fs::path& file) {

@@ -286,6 +286,34 @@ bool MeshArrays(const std::vector<Vec3>& verts, const std::vector<uint32_t>& idx
     return !bad;
 }
 
+// A mesh's box as Bullet's mesh shape works it out for itself (for each axis the first
+// vertex, triangle by triangle, furthest along it; a margin of 0), in one pass instead of its
+// six walks over every triangle.
+namespace {
+btVector3 MeshBox(const std::vector<btScalar>& vertices, const std::vector<int>& indices,
+                  bool max) {
+    btVector3 box(0, 0, 0);
+    btScalar best[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    const btScalar sign = max ? 1 : -1;
+    const btVector3 far(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        btVector3 tri[3];
+        for (int j = 0; j < 3; ++j) {
+            const btScalar* v = &vertices[size_t(indices[t + j]) * 3];
+            tri[j] = btVector3(v[0], v[1], v[2]);
+        }
+        if (!TestTriangleAgainstAabb2(tri, -far, far)) continue;
+        for (const btVector3& v : tri)
+            for (int i = 0; i < 3; ++i)
+                if (sign * v[i] > best[i]) {
+                    best[i] = sign * v[i];
+                    box[i] = v[i];
+                }
+    }
+    return max ? box + btVector3(0, 0, 0) : box - btVector3(0, 0, 0);
+}
+}  // namespace
+
 void WorldImpl::BuildShape(ColliderState& c) {
     const Collider& k = *c.comp;
     const Vec3 s = Abs(k.transform().lossyScale());
@@ -299,7 +327,18 @@ void WorldImpl::BuildShape(ColliderState& c) {
         case Collider::Kind::Box: {
             const Vec3 half = Abs(static_cast<const BoxCollider&>(k).settings().size * s) * 0.5f;
             auto box = std::make_unique<btBoxShape>(ToBt(half));
-            box->initializePolyhedralFeatures();  // face clipping: boxes rest and slide calmly
+            // Face clipping: boxes rest and slide calmly. Working the faces out costs as much as
+            // a scene's other shapes together, and they depend only on the size: once a size.
+            auto known = std::find_if(boxFaces.begin(), boxFaces.end(),
+                                      [&](const auto& f) { return f.first == ToBt(half); });
+            if (known != boxFaces.end()) {
+                box->setPolyhedralFeatures(*known->second);
+            } else {
+                box->initializePolyhedralFeatures();
+                if (box->getConvexPolyhedron())
+                    boxFaces.emplace_back(ToBt(half), std::make_unique<btConvexPolyhedron>(
+                                                          *box->getConvexPolyhedron()));
+            }
             c.shape = std::move(box);
             c.volume = 8 * half.x * half.y * half.z;
             break;
@@ -346,6 +385,21 @@ void WorldImpl::BuildShape(ColliderState& c) {
                                        ? LoadCollisionTree(shared->collisionTree, c.meshVertices,
                                                            c.meshIndices, c.tree)
                                        : nullptr;
+            c.meshArray->setPremadeAabb(MeshBox(c.meshVertices, c.meshIndices, false),
+                                        MeshBox(c.meshVertices, c.meshIndices, true));
+#ifndef NDEBUG
+            {
+                btTriangleIndexVertexArray plain(int(c.meshIndices.size() / 3),
+                                                 c.meshIndices.data(), int(3 * sizeof(int)),
+                                                 int(c.meshVertices.size() / 3),
+                                                 c.meshVertices.data(), int(3 * sizeof(btScalar)));
+                btBvhTriangleMeshShape own(&plain, true, false);
+                APEX_ASSERT_MSG(
+                    own.getLocalAabbMin() == MeshBox(c.meshVertices, c.meshIndices, false) &&
+                        own.getLocalAabbMax() == MeshBox(c.meshVertices, c.meshIndices, true),
+                    "a mesh's box as Bullet works it out");
+            }
+#endif
             auto shape = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true, !tree);
             if (tree) shape->setOptimizedBvh(tree);
             // Triangles without a margin: things rest on the surface itself.

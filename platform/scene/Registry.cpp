@@ -88,15 +88,24 @@ AssetRegistry::AssetRegistry() {
         std::unique_ptr<Mesh> mesh = ReadMeshFile(name, file.string());
         std::filesystem::path tree = file;
         tree.replace_extension(".bvh");
-        if (std::ifstream in{tree, std::ios::binary})
-            mesh->collisionTree.assign(std::istreambuf_iterator<char>(in),
-                                       std::istreambuf_iterator<char>());
+        if (std::filesystem::exists(tree) && !ReadBytes(tree, mesh->collisionTree))
+            mesh->collisionTree.clear();  // an unreadable tree is made again, like a stale one
         return std::unique_ptr<Asset>(std::move(mesh));
     });
 }
 
 void AssetRegistry::AddLoader(std::string ext, Loader loader) {
     loaders_[std::move(ext)] = std::move(loader);
+}
+
+bool AssetRegistry::ReadBytes(const std::filesystem::path& file, std::vector<uint8_t>& out) {
+    out.clear();
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) return false;
+    out.resize(size_t(size));
+    return bool(in.read(reinterpret_cast<char*>(out.data()), size)) && in.peek() == EOF;
 }
 
 std::string AssetRegistry::NameOf(const std::filesystem::path& file) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -45,6 +46,8 @@ class AssetRegistry {
     void AddLoader(std::string extension, Loader loader);
     // An asset's name: the file name up to its first dot ("Hud.skin.json" is "Hud").
     static std::string NameOf(const std::filesystem::path& file);
+    // A whole file's bytes in one read; false when it cannot be read.
+    static bool ReadBytes(const std::filesystem::path& file, std::vector<uint8_t>& out);
     // Indexes every file with a known extension below `folder`. Two files of one name and one
     // extension are an error; a sound and a clip may share a name ("Crash").
     void Index(const std::filesystem::path& folder);

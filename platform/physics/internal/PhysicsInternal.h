@@ -1,5 +1,6 @@
 #pragma once
 // Private to platform/physics: the only place besides its .cpp files that sees Bullet.
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -275,6 +276,8 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<WheelState>> wheels;
     std::vector<std::unique_ptr<JointState>> joints;
+    // Box faces worked out once per box size (half extents), for every box of that size.
+    std::vector<std::pair<btVector3, std::unique_ptr<btConvexPolyhedron>>> boxFaces;
     uint64_t nextId = 1;
     bool dirty = false;           // something waits for Flush
     bool settingsEdited = false;  // a body's or collider's settings changed since the last check
