@@ -11,6 +11,7 @@
 #include "game/frontend/MenuGUI.h"
 #include "game/frontend/TrackGUI.h"
 #include "game/player/BikeControl.h"
+#include "game/race/FinishGame.h"
 #include "game/race/RaceTracker.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
@@ -95,6 +96,18 @@ class GearedRace {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app_->Frame(App::kHeadlessFrame);
     }
+    // Rides until the results are up and time stands still behind them; at most `limit`.
+    bool UntilResults(double limit) {
+        auto shown = [&] {
+            for (FinishGame* f : engine().FindObjectsOfType<FinishGame>())
+                if (f->FinishMenu && f->FinishMenu->activeSelf()) return true;
+            return false;
+        };
+        auto over = [&] { return shown() && engine().time().timeScale() == 0; };
+        while (engine().time().unscaledTime() < limit && !over()) Frames(30);
+        Frames(30);
+        return over();
+    }
     std::string Scene() { return app_->scenes().currentName(); }
     bool AudioPaused() { return engine().Get<AudioSystem>()->paused(); }
 
@@ -145,64 +158,67 @@ TEST(GearedRace, IntroThenOneCountLabelASecondAndNobodyMovesBeforeTheStart) {
     EXPECT_GT(glm::distance(race.Get("AI_Motorbike").transform().position(), grid[0]), 10.0f);
 }
 
-TEST(GearedRace, TheBotRidesToResultsThatMatchTheTrackerAndThePrizeIsPaid) {
-    for (const char* scene : {"GearedTrack1", "GearedTrack2"}) {
-        SCOPED_TRACE(scene);
-        GearedRace race(scene);
-        race.Until(400);
-        const auto s = race.Summary();
-        ASSERT_TRUE(s["finished"].get<bool>());
-        ASSERT_TRUE(s["results"]["shown"].get<bool>());
-        EXPECT_EQ(s["lap_text"], "Finished");
-        const int place = std::stoi(s["position_text"].get<std::string>());
-        EXPECT_EQ(place, s["bikes"][0]["place"]) << "the text is the tracker's place";
-        const char* places[] = {"1st", "2nd", "3rd", "4th"};
-        const int prizes[] = {250, 150, 50, 0};
-        EXPECT_EQ(s["results"]["place"], places[place - 1]);
-        EXPECT_EQ(s["results"]["outcome"], place <= 3 ? "You Win" : "Failed");
-        EXPECT_EQ(s["results"]["prize"],
-                  place <= 3 ? "$" + std::to_string(prizes[place - 1]) : "$000");
-        EXPECT_EQ(s["results"]["time"], s["clock"]);
-        EXPECT_EQ(s["store_after"]["Credits"], prizes[place - 1]);
-        EXPECT_EQ(s["store_after"]["Rank"], place <= 3 ? 1 : 0);
-        EXPECT_EQ(s["store_after"]["MissionTime"], s["time_ms"]);
-        EXPECT_EQ(s["store_after"]["WinStatus"], place <= 3 ? "Win" : "Failed");
-        EXPECT_EQ(race.engine().time().timeScale(), 0.0f) << "time stands at the results";
-        const double mine = s["bikes"][0]["laps_done_s"];
-        EXPECT_NEAR(mine * 1000, s["time_ms"].get<double>(), 50);
-        for (const auto& b : s["bikes"]) {
-            SCOPED_TRACE(b["name"].get<std::string>());
-            EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
-        }
-        EXPECT_EQ(race.engine().log().MissingReceivers(), 0);
+// Each track in a test of its own: a whole race and a second one without the player.
+class GearedRaceOnTrack : public testing::TestWithParam<const char*> {};
 
-        // Time stands still soon after the player's finish, so a computer rider behind never
-        // completes in that run. The same race with the player's bike lifted out of the way
-        // (held high above its grid place, so nobody finishes for it) lets every computer rider
-        // complete, and each must take at most half as long again as the player did.
-        GearedRace alone(scene, false);
-        GameObject& me = alone.Get("Player_Motorbike");
-        me.GetComponent<RigidBody>()->EditSettings().isKinematic = true;
-        me.transform().SetPosition(me.transform().position() + Vec3(0, 500, 0));
-        const double limit = kIntro + 4 + 1.5 * mine;
-        auto allDone = [&] {
-            const auto a = alone.Summary()["bikes"];
-            for (size_t i = 1; i < a.size(); ++i)
-                if (a[i]["laps_done_s"].get<double>() < 0) return false;
-            return true;
-        };
-        while (alone.engine().time().unscaledTime() < limit && !allDone()) alone.Frames(60);
-        const auto a = alone.Summary();
-        for (size_t i = 1; i < a["bikes"].size(); ++i) {
-            const auto& b = a["bikes"][i];
-            SCOPED_TRACE(b["name"].get<std::string>());
-            EXPECT_EQ(b["laps"], 3);
-            EXPECT_GT(b["laps_done_s"].get<double>(), 0) << "completed the race";
-            EXPECT_LT(b["laps_done_s"].get<double>(), 1.5 * mine);
-            EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
-        }
+TEST_P(GearedRaceOnTrack, TheBotRidesToResultsThatMatchTheTrackerAndThePrizeIsPaid) {
+    const char* scene = GetParam();
+    GearedRace race(scene);
+    ASSERT_TRUE(race.UntilResults(400));
+    const auto s = race.Summary();
+    ASSERT_TRUE(s["finished"].get<bool>());
+    ASSERT_TRUE(s["results"]["shown"].get<bool>());
+    EXPECT_EQ(s["lap_text"], "Finished");
+    const int place = std::stoi(s["position_text"].get<std::string>());
+    EXPECT_EQ(place, s["bikes"][0]["place"]) << "the text is the tracker's place";
+    const char* places[] = {"1st", "2nd", "3rd", "4th"};
+    const int prizes[] = {250, 150, 50, 0};
+    EXPECT_EQ(s["results"]["place"], places[place - 1]);
+    EXPECT_EQ(s["results"]["outcome"], place <= 3 ? "You Win" : "Failed");
+    EXPECT_EQ(s["results"]["prize"], place <= 3 ? "$" + std::to_string(prizes[place - 1]) : "$000");
+    EXPECT_EQ(s["results"]["time"], s["clock"]);
+    EXPECT_EQ(s["store_after"]["Credits"], prizes[place - 1]);
+    EXPECT_EQ(s["store_after"]["Rank"], place <= 3 ? 1 : 0);
+    EXPECT_EQ(s["store_after"]["MissionTime"], s["time_ms"]);
+    EXPECT_EQ(s["store_after"]["WinStatus"], place <= 3 ? "Win" : "Failed");
+    EXPECT_EQ(race.engine().time().timeScale(), 0.0f) << "time stands at the results";
+    const double mine = s["bikes"][0]["laps_done_s"];
+    EXPECT_NEAR(mine * 1000, s["time_ms"].get<double>(), 50);
+    for (const auto& b : s["bikes"]) {
+        SCOPED_TRACE(b["name"].get<std::string>());
+        EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
+    }
+    EXPECT_EQ(race.engine().log().MissingReceivers(), 0);
+
+    // Time stands still soon after the player's finish, so a computer rider behind never
+    // completes in that run. The same race with the player's bike lifted out of the way
+    // (held high above its grid place, so nobody finishes for it) lets every computer rider
+    // complete, and each must take at most half as long again as the player did.
+    GearedRace alone(scene, false);
+    GameObject& me = alone.Get("Player_Motorbike");
+    me.GetComponent<RigidBody>()->EditSettings().isKinematic = true;
+    me.transform().SetPosition(me.transform().position() + Vec3(0, 500, 0));
+    const double limit = kIntro + 4 + 1.5 * mine;
+    auto allDone = [&] {
+        const auto a = alone.Summary()["bikes"];
+        for (size_t i = 1; i < a.size(); ++i)
+            if (a[i]["laps_done_s"].get<double>() < 0) return false;
+        return true;
+    };
+    while (alone.engine().time().unscaledTime() < limit && !allDone()) alone.Frames(60);
+    const auto a = alone.Summary();
+    for (size_t i = 1; i < a["bikes"].size(); ++i) {
+        const auto& b = a["bikes"][i];
+        SCOPED_TRACE(b["name"].get<std::string>());
+        EXPECT_EQ(b["laps"], 3);
+        EXPECT_GT(b["laps_done_s"].get<double>(), 0) << "completed the race";
+        EXPECT_LT(b["laps_done_s"].get<double>(), 1.5 * mine);
+        EXPECT_LT(b["longest_gap_s"].get<double>(), 10.0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tracks, GearedRaceOnTrack, testing::Values("GearedTrack1", "GearedTrack2"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(GearedRace, TheSameSeedRidesTheSameRace) {
     std::string hash[2];
@@ -265,14 +281,21 @@ TEST(GearedRace, ABrakeZoneMakesAnAiBikeLiftOffAndASideRayBrakesItBesideAnother)
     for (const char* n : {"AI_Motorbike", "AI_Motorbike (1)", "AI_Motorbike (3)"})
         ai.push_back(race.Get(n).GetComponent<BikeControl>());
     bool coasted = false, sideBraked = false;
+    int coastFrames = 0;
     float slowest = 1e9f, fastest = 0;
-    for (int f = 0; f < 120 * 60; ++f) {
+    // Up to two minutes, until all of it has been seen and a second of coasting checked.
+    auto seen = [&] {
+        return coastFrames >= 60 && sideBraked && slowest < fastest - 5 &&
+               race.engine().log().Contains("Checked");
+    };
+    for (int f = 0; f < 120 * 60 && !seen(); ++f) {
         race.Frames(1);
         for (BikeControl* b : ai) {
             // In a zone before a bend: threshold 0.3, so steering that hard gives no throttle.
             if (b->steerSet == 0.3f && std::abs(b->steerAmount) >= 0.3f && b->CanControl) {
                 EXPECT_EQ(b->accelFwd, 0.0f);
                 coasted = true;
+                ++coastFrames;
                 slowest = std::min(slowest, b->speed);
             }
             if (b->steerSet == 0.3f) fastest = std::max(fastest, b->speed);

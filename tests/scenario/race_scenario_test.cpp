@@ -271,7 +271,15 @@ TEST(RaceScene, TheBotRidesFourLapsToTheResults) {
     std::vector<BumpProbe*> probes;
     for (const char* n : {"MotoPlayer", "MotoEnemy_A", "MotoEnemy_B", "MotoEnemy_C"})
         probes.push_back(&race.Get(n).AddComponent<BumpProbe>());
-    race.Until(300);
+    // Until every bike's race is over, then 20 s of lapping on and riding home; at most 300 s.
+    auto allOver = [&] {
+        for (BumpProbe* p : probes)
+            if (!p->gameObject().GetComponent<FinishedRider>()->finished) return false;
+        return true;
+    };
+    while (race.engine().time().unscaledTime() < 300 && !allOver())
+        race.Until(race.engine().time().unscaledTime() + 0.5);
+    race.Until(std::min(300.0, race.engine().time().unscaledTime() + 20));
     const myPosition& pos = race.pos();
     ASSERT_TRUE(pos.FinishDone);
     EXPECT_EQ(pos.myLap, 5);
