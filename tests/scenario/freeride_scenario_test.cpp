@@ -17,10 +17,9 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Ui.h"
-#include "tests/support/Finger.h"
+#include "tests/support/AppFinger.h"
 
 using namespace apex;
-using apex::test::Finger;
 namespace fs = std::filesystem;
 
 namespace {
@@ -189,26 +188,23 @@ TEST(ShopLooks, TheChosenBikeAndRiderDressThePlayerInEveryRace) {
         s.SetInt("Credits", 5000);
         s.SetString("ProfileName", "Bo");
     });
-    Finger finger(r.app->input());
-    r.app->engine().AddSubsystem(&finger);
-    // Taps the middle of the named button where it stands, once the screen has slid in.
-    auto tap = [&](const char* button) {
-        SCOPED_TRACE(button);
-        GameObject* o = r.app->engine().Find(button);
-        ASSERT_TRUE(o && o->activeInHierarchy()) << "not on the screen";
-        finger.Tap(FollowObject(o->transform(), o->GetComponent<UiButton>()->rect));
-        r.Until(r.app->engine().time().unscaledTime() + 0.8);
-    };
-    r.Until(1);
-    for (const char* b : {"BikesButton", "NextBike", "NextBike", "BikeBuy_2", "BikeSelect_2",
-                          "BikesBack", "RidersButton", "NextRider", "NextRider", "NextRider",
-                          "RiderBuy_3", "RiderSelect_3", "RidersBack"})
-        tap(b);
+    {
+        apex::test::AppFinger finger(*r.app);
+        finger.Wait(1);
+        // The middle of each named button where it stands, once the screen has slid in.
+        for (const char* b : {"BikesButton", "NextBike", "NextBike", "BikeBuy_2", "BikeSelect_2",
+                              "BikesBack", "RidersButton", "NextRider", "NextRider", "NextRider",
+                              "RiderBuy_3", "RiderSelect_3", "RidersBack"}) {
+            SCOPED_TRACE(b);
+            GameObject* o = r.app->engine().Find(b);
+            ASSERT_TRUE(o && o->activeInHierarchy()) << "not on the screen";
+            finger.Tap(FollowObject(o->transform(), o->GetComponent<UiButton>()->rect), 0.8);
+        }
+    }
     SavedStore& store = *r.app->store();
     EXPECT_EQ(store.GetInt("SelectedIndex"), 2);
     EXPECT_EQ(store.GetInt("SelectedPlayer"), 3);
     EXPECT_EQ(store.GetInt("Credits"), 5000 - 1200 - 1600);
-    r.app->engine().RemoveSubsystem(&finger);
 
     for (const char* track : {"Track1", "Track2", "Track3"}) {
         SCOPED_TRACE(track);

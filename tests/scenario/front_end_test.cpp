@@ -14,16 +14,10 @@
 #include "platform/gui/Gui.h"
 #include "platform/store/SavedStore.h"
 #include "tests/store/StoreTestSupport.h"
-#include "tests/support/Finger.h"
+#include "tests/support/AppFinger.h"
 
 using namespace apex;
 namespace fs = std::filesystem;
-
-namespace {
-
-using apex::test::Finger;
-
-}  // namespace
 
 TEST(FrontEnd, SplashToARaceAndBackPaysThePrizeForThePlace) {
     // The folder outlives the app, so SQLite's -wal and -shm files go with it.
@@ -35,40 +29,31 @@ TEST(FrontEnd, SplashToARaceAndBackPaysThePrizeForThePlace) {
     o.store = store.string();
     App app(o);
     RegisterGameComponents(app.components());
-    Finger finger(app.input());
+    apex::test::AppFinger finger(app);
     PlayerBot bot(app.input());
-    app.engine().AddSubsystem(&finger);
     app.engine().AddSubsystem(&bot);
     app.Open();
-    auto wait = [&](double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) app.Frame(App::kHeadlessFrame);
-    };
-    auto tap = [&](const Rect& r) {
-        finger.Tap(r);
-        while (finger.busy()) app.Frame(App::kHeadlessFrame);
-        wait(0.5);
-    };
-    wait(1);
-    tap({600, 380, 80, 40});  // anywhere on the splash
+    finger.Wait(1);
+    finger.Tap({600, 380, 80, 40});  // anywhere on the splash
     ASSERT_EQ(app.scenes().currentName(), "Menu");
-    tap(app.engine().FindObjectOfType<MenuGUI>()->QuickR);
+    finger.Tap(app.engine().FindObjectOfType<MenuGUI>()->QuickR);
     ASSERT_EQ(app.scenes().currentName(), "TrackSelection");
     TrackGUI* free = nullptr;
     for (TrackGUI* t : app.engine().FindObjectsOfType<TrackGUI>())
         if (t->TrackName == "Track1") free = t;
     ASSERT_NE(free, nullptr);
     const std::vector<int> money = free->Money, xp = free->XP;
-    tap(free->SelectR);
+    finger.Tap(free->SelectR);
     ASSERT_EQ(app.scenes().currentName(), "Track1");
 
     // The bot rides the race; the results come up on their own.
     myPosition* race = app.engine().FindObjectOfType<myPosition>();
     for (int i = 0; i < 400 * 60 && !race->FinishDone; ++i) app.Frame(App::kHeadlessFrame);
     ASSERT_TRUE(race->FinishDone);
-    wait(1);
+    finger.Wait(1);
     const int place = race->Position;
     const int time = race->TimeMiliSec;
-    tap(race->ContinueR);
+    finger.Tap(race->ContinueR);
     EXPECT_EQ(app.scenes().currentName(), "Menu");
 
     SavedStore& saved = *app.store();
@@ -86,5 +71,4 @@ TEST(FrontEnd, SplashToARaceAndBackPaysThePrizeForThePlace) {
               (std::vector<std::string>{"Splash", "Menu", "TrackSelection", "Track1", "Menu"}));
     EXPECT_EQ(screens[3]["changes"]["MyScore"]["to"], time);
     app.engine().RemoveSubsystem(&bot);
-    app.engine().RemoveSubsystem(&finger);
 }

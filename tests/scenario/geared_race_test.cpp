@@ -20,7 +20,7 @@
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Ui.h"
 #include "tests/store/StoreTestSupport.h"
-#include "tests/support/Finger.h"
+#include "tests/support/AppFinger.h"
 
 using namespace apex;
 namespace fs = std::filesystem;
@@ -319,49 +319,40 @@ TEST(GearedRace, FromTheSplashToAGearedRaceAndBackWithThePrizeInTheStore) {
     o.store = store.string();
     App app(o);
     RegisterGameComponents(app.components());
-    Finger finger(app.input());
+    apex::test::AppFinger finger(app);
     PlayerBot bot(app.input());
     GearedRaceReport report;
-    app.engine().AddSubsystem(&finger);
     app.engine().AddSubsystem(&bot);
     app.engine().AddSubsystem(&report);
     app.Open();
-    auto wait = [&](double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) app.Frame(App::kHeadlessFrame);
-    };
-    auto tap = [&](const Rect& r) {
-        finger.Tap(r);
-        while (finger.busy()) app.Frame(App::kHeadlessFrame);
-        wait(0.5);
-    };
-    wait(1);
-    tap({600, 380, 80, 40});
+    finger.Wait(1);
+    finger.Tap({600, 380, 80, 40});
     ASSERT_EQ(app.scenes().currentName(), "Menu");
-    tap(app.engine().FindObjectOfType<MenuGUI>()->QuickR);
+    finger.Tap(app.engine().FindObjectOfType<MenuGUI>()->QuickR);
     ASSERT_EQ(app.scenes().currentName(), "TrackSelection");
     TrackGUI* geared = nullptr;
     for (int step = 0; step < 6 && !geared; ++step) {
         for (TrackGUI* t : app.engine().FindObjectsOfType<TrackGUI>())
             if (t->TrackName == "GearedTrack1") geared = t;
-        if (!geared) tap(app.engine().FindObjectOfType<GarageGUI>()->R_ArrowR);
+        if (!geared) finger.Tap(app.engine().FindObjectOfType<GarageGUI>()->R_ArrowR);
     }
     ASSERT_NE(geared, nullptr) << "offered next to the other tracks";
     EXPECT_FALSE(geared->locked);
-    tap(geared->SelectR);
+    finger.Tap(geared->SelectR);
     ASSERT_EQ(app.scenes().currentName(), "GearedTrack1");
     for (int i = 0; i < 400 * 60; ++i) {
         app.Frame(App::kHeadlessFrame);
         if (GameObject* r = app.engine().Find("Results"); r && r->activeSelf()) break;
     }
-    wait(2);
+    finger.Wait(2);
     const auto s = report.Report(app.engine());
     ASSERT_TRUE(s["results"]["shown"].get<bool>());
     const int place = std::stoi(s["position_text"].get<std::string>());
     const int prizes[] = {250, 150, 50, 0};
     Transform* menu = app.engine().Find("Results")->transform().Find("Menu");
     ASSERT_NE(menu, nullptr);
-    tap(menu->gameObject().GetComponent<UiButton>()->rect);
-    wait(3);
+    finger.Tap(menu->gameObject().GetComponent<UiButton>()->rect);
+    finger.Wait(3);
     EXPECT_EQ(app.scenes().currentName(), "Menu");
     EXPECT_EQ(app.engine().time().timeScale(), 1.0f);
     EXPECT_EQ(app.store()->GetInt("Credits"), prizes[place - 1]);
@@ -374,5 +365,4 @@ TEST(GearedRace, FromTheSplashToAGearedRaceAndBackWithThePrizeInTheStore) {
     EXPECT_EQ(screens[3]["changes"]["Credits"]["to"], prizes[place - 1]);
     app.engine().RemoveSubsystem(&report);
     app.engine().RemoveSubsystem(&bot);
-    app.engine().RemoveSubsystem(&finger);
 }
