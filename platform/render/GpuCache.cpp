@@ -89,10 +89,26 @@ std::vector<uint32_t> Coarse(const std::vector<Vertex>& vertices,
     return out;
 }
 
-GLuint MakeSampler(GLenum wrap) {
+// The bounds of the pixels with any alpha, a texel wider all round, in 0..1.
+Rect ContentRect(const std::vector<uint8_t>& px, int w, int h) {
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0, 0, 0, 0};
+    x0 = std::max(x0 - 1, 0), y0 = std::max(y0 - 1, 0);
+    x1 = std::min(x1 + 2, w), y1 = std::min(y1 + 2, h);
+    return {float(x0) / float(w), float(y0) / float(h), float(x1 - x0) / float(w),
+            float(y1 - y0) / float(h)};
+}
+
+GLuint MakeSampler(GLenum wrap, bool mipmaps = true) {
     GLuint s = 0;
     glGenSamplers(1, &s);
-    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
@@ -109,6 +125,7 @@ GpuCache::GpuCache() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     repeat_ = MakeSampler(GL_REPEAT);
     clamp_ = MakeSampler(GL_CLAMP_TO_EDGE);
+    flatClamp_ = MakeSampler(GL_CLAMP_TO_EDGE, false);
 }
 
 GpuCache::~GpuCache() {
@@ -121,6 +138,7 @@ GpuCache::~GpuCache() {
     glDeleteTextures(1, &white_);
     glDeleteSamplers(1, &repeat_);
     glDeleteSamplers(1, &clamp_);
+    glDeleteSamplers(1, &flatClamp_);
 }
 
 const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
@@ -204,6 +222,13 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
     return &(meshes_[mesh.gpuHandle] = g);
 }
 
+Rect GpuCache::ContentOf(const Texture* texture) {
+    if (TextureOf(texture) == white_) return {0, 0, 1, 1};
+    const auto it = textures_.find(texture->gpuHandle);
+    return it != textures_.end() && it->second.owner == texture ? it->second.content
+                                                                : Rect{0, 0, 1, 1};
+}
+
 GLuint GpuCache::TextureOf(const Texture* texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
         texture->pixels().size() != size_t(texture->width) * size_t(texture->height) * 4)
@@ -236,6 +261,7 @@ GLuint GpuCache::TextureOf(const Texture* texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  px.data());
     glGenerateMipmap(GL_TEXTURE_2D);
+    g.content = ContentRect(px, g.width, g.height);
 
     // The handle field is the renderer's to keep, even on a picture others only read.
     const_cast<Texture*>(texture)->gpuHandle = NextHandle();

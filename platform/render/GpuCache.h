@@ -51,21 +51,30 @@ class GpuCache {
     // The texture's GL name; a white one for nullptr or a picture without pixels.
     GLuint TextureOf(const Texture* texture);
     GLuint White() const { return white_; }
-    // Samplers: repeat for meshes, clamp for screen pictures (no bleeding at the edges).
+    // Where in the texture (0..1, v down the picture's rows) its pixels that are not clear
+    // lie, a texel's margin around them; the whole of it for nullptr or an unknown texture.
+    // Screen pictures are drawn over that part only: a software rasteriser shades and blends
+    // every pixel a quad covers, clear or not.
+    Rect ContentOf(const Texture* texture);
+    // Samplers: repeat for meshes, clamp for screen pictures (no bleeding at the edges); the
+    // flat one reads the picture itself, without mipmaps, for what is shown near its size.
     GLuint RepeatSampler() const { return repeat_; }
     GLuint ClampSampler() const { return clamp_; }
+    GLuint FlatClampSampler() const { return flatClamp_; }
 
   private:
     struct GpuTexture {
         const Texture* owner = nullptr;
         GLuint name = 0;
         int width = 0, height = 0;
+        Rect content{0, 0, 1, 1};
     };
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
     GLuint white_ = 0;
     GLuint repeat_ = 0;
     GLuint clamp_ = 0;
+    GLuint flatClamp_ = 0;
 };
 
 }  // namespace apex::gl

@@ -89,6 +89,29 @@ float MatrixScale(const GuiItem& item) {
     return 1;
 }
 
+// Narrows the quad p0..p1, which shows uv0..uv1 of a texture, to where `content` lies in it.
+// False when none of it does.
+bool TrimToContent(const Rect& content, Vec2& p0, Vec2& p1, Vec2& uv0, Vec2& uv1) {
+    const Vec2 lo(content.x, content.y), hi(content.x + content.width, content.y + content.height);
+    for (int k = 0; k < 2; ++k) {
+        const float a = uv0[k], b = uv1[k];
+        if (a == b) continue;
+        // Clamped reads repeat the edge texels past 0 and 1: content at an edge goes on.
+        const float l = lo[k] <= 0 ? -FLT_MAX : lo[k], h = hi[k] >= 1 ? FLT_MAX : hi[k];
+        float t0 = (l - a) / (b - a), t1 = (h - a) / (b - a);
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = std::max(t0, 0.0f);
+        t1 = std::min(t1, 1.0f);
+        if (!(t0 < t1)) return false;
+        const float q0 = p0[k], q1 = p1[k];
+        p0[k] = q0 + (q1 - q0) * t0;
+        p1[k] = q0 + (q1 - q0) * t1;
+        uv0[k] = a + (b - a) * t0;
+        uv1[k] = a + (b - a) * t1;
+    }
+    return true;
+}
+
 // 0 left/top, 0.5 centre, 1 right/bottom.
 Vec2 AnchorOf(TextAnchor a) {
     const int i = int(a);
@@ -218,28 +241,17 @@ void GuiPass::DrawItem(const GuiItem& item, GpuCache& cache, ImDrawList& list, V
             if (!item.texture) return;
             const Rect& tc = item.texCoords;
             if (!item.alphaBlend) list.AddCallback(BlendOff, nullptr);
-            if (item.angle != 0) {
-                const Vec2 o(r.x + r.width / 2, r.y + r.height / 2);
-                const float c = std::cos(item.angle * kDeg2Rad),
-                            s = std::sin(item.angle * kDeg2Rad);
-                const auto at = [&](float x, float y) {
-                    const Vec2 d(x - o.x, y - o.y);
-                    return ImVec2(o.x + d.x * c - d.y * s, o.y + d.x * s + d.y * c);
-                };
-                list.AddImageQuad(Id(cache.TextureOf(item.texture)), at(p0.x, p0.y), at(p1.x, p0.y),
-                                  at(p1.x, p1.y), at(p0.x, p1.y), ImVec2(tc.x, tc.y),
-                                  ImVec2(tc.x + tc.width, tc.y),
-                                  ImVec2(tc.x + tc.width, tc.y + tc.height),
-                                  ImVec2(tc.x, tc.y + tc.height), Color(item.tint));
-            } else {
-                list.AddImage(Id(cache.TextureOf(item.texture)), p0, p1, ImVec2(tc.x, tc.y),
-                              ImVec2(tc.x + tc.width, tc.y + tc.height), Color(item.tint));
-            }
+            // Unblended, clear texels paint too: then the whole rect is drawn.
+            AddPicture(list, cache, item.texture, {p0.x, p0.y}, {p1.x, p1.y}, {tc.x, tc.y},
+                       {tc.x + tc.width, tc.y + tc.height}, Color(item.tint), item.angle,
+                       {r.x + r.width / 2, r.y + r.height / 2}, item.alphaBlend);
             if (!item.alphaBlend) list.AddCallback(BlendOn, nullptr);
             return;
         }
         case GuiItem::Kind::Label:
-            if (style && style->normal) list.AddImage(Id(cache.TextureOf(style->normal)), p0, p1);
+            if (style && style->normal)
+                AddPicture(list, cache, style->normal, {p0.x, p0.y}, {p1.x, p1.y}, Vec2(0), Vec2(1),
+                           IM_COL32_WHITE);
             DrawText(list, r, item.text, style, textScale, TextAnchor::UpperLeft);
             return;
         case GuiItem::Kind::Button:
@@ -267,9 +279,8 @@ void GuiPass::DrawItem(const GuiItem& item, GpuCache& cache, ImDrawList& list, V
             if (back) {
                 // The picture keeps its shape inside the button, as laid out by the GUI.
                 const Rect ir = item.image.width > 0 ? Scaled(item.image, scale) : r;
-                list.AddImage(Id(cache.TextureOf(back)), ImVec2(ir.x, ir.y),
-                              ImVec2(ir.x + ir.width, ir.y + ir.height), ImVec2(0, 0), ImVec2(1, 1),
-                              tint);
+                AddPicture(list, cache, back, {ir.x, ir.y}, {ir.x + ir.width, ir.y + ir.height},
+                           Vec2(0), Vec2(1), tint);
             }
             DrawText(list, r, item.text, style, textScale, TextAnchor::MiddleCenter);
             return;
@@ -286,24 +297,44 @@ void GuiPass::DrawPictures(Engine& engine, GpuCache& cache, ImDrawList& list, Ve
         [](const ScreenPicture* a, const ScreenPicture* b) { return a->depth < b->depth; });
     for (const ScreenPicture* p : pictures) {
         const Rect r = Scaled(p->ScreenRect(), scale);
-        const float a = p->ScreenAngle();
-        if (a == 0) {
-            list.AddImage(Id(cache.TextureOf(p->texture)), ImVec2(r.x, r.y),
-                          ImVec2(r.x + r.width, r.y + r.height), ImVec2(0, 0), ImVec2(1, 1),
-                          Color(p->color));
-            continue;
-        }
         // Turned about its pivot, clockwise on the screen.
-        const Vec2 o = p->ScreenPivot() * scale;
-        const float c = std::cos(a * kDeg2Rad), s = std::sin(a * kDeg2Rad);
-        const auto at = [&](float x, float y) {
-            const Vec2 d(x - o.x, y - o.y);
-            return ImVec2(o.x + d.x * c - d.y * s, o.y + d.x * s + d.y * c);
-        };
-        list.AddImageQuad(Id(cache.TextureOf(p->texture)), at(r.x, r.y), at(r.x + r.width, r.y),
-                          at(r.x + r.width, r.y + r.height), at(r.x, r.y + r.height), ImVec2(0, 0),
-                          ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), Color(p->color));
+        AddPicture(list, cache, p->texture, {r.x, r.y}, {r.x + r.width, r.y + r.height}, Vec2(0),
+                   Vec2(1), Color(p->color), p->ScreenAngle(), p->ScreenPivot() * scale);
     }
+}
+
+void GuiPass::AddPicture(ImDrawList& list, GpuCache& cache, const Texture* texture, Vec2 p0,
+                         Vec2 p1, Vec2 uv0, Vec2 uv1, uint32_t tint, float angle, Vec2 pivot,
+                         bool trim) {
+    const GLuint name = cache.TextureOf(texture);
+    if (trim && !TrimToContent(cache.ContentOf(texture), p0, p1, uv0, uv1)) return;
+    // Texels per pixel, the fewer of the two axes.
+    if (texture && texture->width > 0 && texture->height > 0) {
+        const Vec2 texels =
+            glm::abs(uv1 - uv0) * Vec2(float(texture->width), float(texture->height));
+        const Vec2 pixels = glm::abs(p1 - p0);
+        const float shown = std::min(texels.x > 0 ? pixels.x / texels.x : FLT_MAX,
+                                     texels.y > 0 ? pixels.y / texels.y : FLT_MAX);
+        auto it = std::find_if(shownAt_.begin(), shownAt_.end(),
+                               [&](const auto& e) { return e.first == name; });
+        if (it == shownAt_.end())
+            shownAt_.emplace_back(name, shown);
+        else
+            it->second = std::min(it->second, shown);
+    }
+    if (angle == 0) {
+        list.AddImage(Id(name), ImVec2(p0.x, p0.y), ImVec2(p1.x, p1.y), ImVec2(uv0.x, uv0.y),
+                      ImVec2(uv1.x, uv1.y), tint);
+        return;
+    }
+    const float c = std::cos(angle * kDeg2Rad), s = std::sin(angle * kDeg2Rad);
+    const auto at = [&](float x, float y) {
+        const Vec2 d(x - pivot.x, y - pivot.y);
+        return ImVec2(pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c);
+    };
+    list.AddImageQuad(Id(name), at(p0.x, p0.y), at(p1.x, p0.y), at(p1.x, p1.y), at(p0.x, p1.y),
+                      ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv0.y), ImVec2(uv1.x, uv1.y),
+                      ImVec2(uv0.x, uv1.y), tint);
 }
 
 void GuiPass::Draw(Engine& engine, GpuCache& cache, int width, int height, Vec2 scale,
@@ -315,6 +346,7 @@ void GuiPass::Draw(Engine& engine, GpuCache& cache, int width, int height, Vec2 
     io.DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    shownAt_.clear();
 
     DrawPictures(engine, cache, list, scale);
     Vec2 pointer(-1);
@@ -329,6 +361,12 @@ void GuiPass::Draw(Engine& engine, GpuCache& cache, int width, int height, Vec2 
     ImGui::Render();
     Submit(*ImGui::GetDrawData(), width, height, cache, stats);
     ImGui::SetCurrentContext(previous);
+}
+
+GLuint GuiPass::SamplerFor(GLuint texture, const GpuCache& cache) const {
+    for (const auto& [name, shown] : shownAt_)
+        if (name == texture) return shown >= 0.5f ? cache.FlatClampSampler() : cache.ClampSampler();
+    return cache.ClampSampler();
 }
 
 void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& cache,
@@ -379,7 +417,7 @@ void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& ca
             glScissor(int(c.x), int(float(height) - c.w), int(c.z - c.x), int(c.w - c.y));
             const GLuint tex = GLuint(reinterpret_cast<intptr_t>(cmd.TextureId));
             glBindTexture(GL_TEXTURE_2D, tex);
-            glBindSampler(0, tex == fontTexture_ ? 0 : cache.ClampSampler());
+            glBindSampler(0, tex == fontTexture_ ? 0 : SamplerFor(tex, cache));
             if ((tex == fontTexture_) != coverage) {
                 coverage = !coverage;
                 Set(coverageLoc, coverage ? 1.0f : 0.0f);

@@ -1,7 +1,9 @@
 #pragma once
 // The frame's GUI display list and screen pictures, drawn through Dear ImGui's draw lists.
 // Internal to platform/render.
+#include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -38,6 +40,12 @@ class GuiPass {
         float size;
         ImFont* font;
     };
+    // A picture over p0..p1 (uv0..uv1 of it), turned `angle` degrees clockwise about `pivot`,
+    // drawn over only the part of the quad where the texture has something to show.
+    void AddPicture(ImDrawList& list, GpuCache& cache, const Texture* texture, Vec2 p0, Vec2 p1,
+                    Vec2 uv0, Vec2 uv1, uint32_t tint, float angle = 0, Vec2 pivot = Vec2(0),
+                    bool trim = true);
+    GLuint SamplerFor(GLuint texture, const GpuCache& cache) const;
     void DrawPictures(Engine& engine, GpuCache& cache, ImDrawList& list, Vec2 scale);
     void DrawItem(const GuiItem& item, GpuCache& cache, ImDrawList& list, Vec2 scale, Vec2 pointer);
     void DrawText(ImDrawList& list, const Rect& r, std::string_view text, const GuiStyle* style,
@@ -49,6 +57,9 @@ class GuiPass {
     GLuint fontTexture_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     Program program_;
+    // This frame's textures and the smallest fraction of their texels shown per pixel: those
+    // shown at half size or more are read without mipmaps, which costs llvmpipe far less.
+    std::vector<std::pair<GLuint, float>> shownAt_;
 };
 
 }  // namespace apex::gl

@@ -261,6 +261,49 @@ TEST(GuiRender, ScreenPicturesDrawTintedAtTheirScreenRectsByDepth) {
     EXPECT_TRUE(Near(img.At(140, 90), {0, 128, 0}, 3)) << img.At(140, 90);
 }
 
+// A picture mostly clear, as a gauge's needle is, is drawn over its shape's part of the quad
+// only: the shape stays where the whole picture puts it, straight and turned.
+TEST(GuiRender, PicturesWithClearMarginsShowTheirShapeWhereTheWholePictureWould) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 320, 200);
+    // 20 x 20, clear but for a red block over texels x 12..15, y 2..9.
+    std::vector<uint8_t> px(20 * 20 * 4, 0);
+    for (int y = 2; y < 10; ++y)
+        for (int x = 12; x < 16; ++x) {
+            uint8_t* p = &px[size_t(y * 20 + x) * 4];
+            p[0] = 255, p[3] = 255;
+        }
+    Texture* tex = rig.Keep(std::make_unique<Texture>("Needle", 20, 20, std::move(px)));
+    const Rgb black{0, 0, 0};
+    {
+        // 10 pixels a texel across, 8 down: the block spans x 160..200, y 36..100.
+        GuiProbe& probe = Probe(rig, [&](Gui& g) {
+            g.DrawTexture({40, 20, 200, 160}, tex, ScaleMode::StretchToFill);
+        });
+        rig.Frame();
+        const Image img = rig.Shot();
+        for (const auto& [x, y] : {std::pair{168, 46}, {192, 46}, {168, 90}, {192, 90}})
+            EXPECT_TRUE(Near(img.At(x, y), kRed, 8)) << x << "," << y << " " << img.At(x, y);
+        for (const auto& [x, y] : {std::pair{154, 60}, {206, 60}, {180, 30}, {180, 106}})
+            EXPECT_TRUE(Near(img.At(x, y), black, 8)) << x << "," << y << " " << img.At(x, y);
+        probe.gameObject().SetActive(false);
+    }
+    // Turned a quarter clockwise about the centre of its rect: the block, right of the centre
+    // and high up, goes right of it and low down.
+    ScreenPicture& p = rig.engine.CreateObject("Picture").AddComponent<ScreenPicture>();
+    p.texture = tex;
+    p.rect = {0, 0, 800, 800};  // 200 x 200 on this screen, centre (100, 100)
+    p.transform().SetLocalEulerAngles({0, 0, -90});
+    rig.Frame();
+    const Image img = rig.Shot();
+    // Straight, the block would cover x 120..160, y 20..100; turned it covers x 100..180,
+    // y 120..160.
+    for (const auto& [x, y] : {std::pair{110, 128}, {170, 128}, {110, 152}, {170, 152}})
+        EXPECT_TRUE(Near(img.At(x, y), kRed, 8)) << x << "," << y << " " << img.At(x, y);
+    for (const auto& [x, y] : {std::pair{140, 60}, {140, 114}, {140, 166}, {94, 140}})
+        EXPECT_TRUE(Near(img.At(x, y), black, 8)) << x << "," << y << " " << img.At(x, y);
+}
+
 TEST(GuiRender, GuiStaysSharpOverTheBlurredScene) {
     Rig rig;
     OPEN_OR_SKIP(rig, 320, 200);
