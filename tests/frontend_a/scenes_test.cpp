@@ -19,6 +19,7 @@
 #include "platform/app/App.h"
 #include "platform/gui/Gui.h"
 #include "platform/store/SavedStore.h"
+#include "platform/ui/Ui.h"
 
 using namespace apex;
 namespace fs = std::filesystem;
@@ -276,15 +277,21 @@ TEST(GarageScene, AFirstVisitShowsTheFreeBikeThenBuysAndSelectsTheNext) {
     const Rect select = SceneRect("Garage", "CBR_Blue", "SelectR");
     SceneRun run("Garage", Script().Tap(0.5, frame("R_ArrowR")).Tap(1.0, select).Tap(1.5, select),
                  [](SavedStore& s) { s.SetInt("Credits", 2000); });
+    // The balance beside the coin is the "CreditManager" label: refreshed by the purchase.
+    const GameObject* credits = run.engine().Find("CreditManager");
+    ASSERT_NE(credits, nullptr);
+    const auto* balance = credits->GetComponent<UiLabel>();
+    ASSERT_NE(balance, nullptr);
     run.Until(0.3);
     EXPECT_EQ(run.store().GetString("CBR_Red"), "Unlocked");
-    EXPECT_TRUE(run.Drawn("$ 2000"));
+    EXPECT_EQ(balance->text, "2000");
     run.Until(0.8);
     EXPECT_TRUE(run.Drawn("$ 1500")) << "the second bike's price";
     EXPECT_EQ(run.store().GetString("CBR_Blue"), "Locked");
     run.Until(1.3);
     EXPECT_EQ(run.store().GetString("CBR_Blue"), "Unlocked");
     EXPECT_EQ(run.store().GetInt("Credits"), 500);
+    EXPECT_EQ(balance->text, "500");
     EXPECT_TRUE(run.Logged("PlayServices: UnlockGarage"));
     run.Until(2.5);
     EXPECT_EQ(BikeIndex::myIndex, 1);

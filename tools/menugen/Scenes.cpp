@@ -320,9 +320,20 @@ Json Garage() {
     }
     Json turntable =
         Object("Turntable", {Component("Rotate", {{"speed", V3(0, 30, 0)}})}, std::move(bikes));
+    // The balance beside the coin is the "CreditManager" label, which every purchase refreshes.
+    // The garage's own balance text keeps the figure it read on entering, so after a purchase it
+    // showed credits already spent: it stands off the screen.
+    Json frame = Frame("GarageGUI", "BikeManager", 352, 110);
+    frame["components"][0]["fields"]["myCreditsR"] = R(-1000, 28, 300, 56);
+    Json credits = Object("CreditManager",
+                          {Component("UiLabel", {{"text", "0"},
+                                                 {"rect", R(946, 28, 300, 56)},
+                                                 {"style", Asset("ShopCredits")},
+                                                 {"depth", 1}}),
+                           Component("CreditManager", {{"MoneyLabel", Ref("CreditManager")}})});
     return {{"objects",
              {MainCamera(V3(0, 1.3f, -3.4f), V3(12, 0, 0), Rgba(0.08f, 0.1f, 0.15f)), Sun(),
-              Floor(3.0f), std::move(turntable), Frame("GarageGUI", "BikeManager", 352, 110),
+              Floor(3.0f), std::move(turntable), std::move(frame), std::move(credits),
               Object("BikeManager", {Component("BikeManager", {{"BikeInUse", std::move(inUse)}})}),
               Stand("PlayServices")}}};
 }
