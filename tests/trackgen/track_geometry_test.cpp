@@ -4,6 +4,7 @@
 
 #include "Scenery.h"
 #include "TrackGeometry.h"
+#include "Tracks.h"
 
 using namespace apex;
 using namespace apex::track;
@@ -148,4 +149,53 @@ TEST(CentreLine, DrawsClosedLinesWithTheirLengthAndHeights) {
     EXPECT_NEAR(open.gap(), glm::length(Vec2(50, 150)), 0.01f);
     EXPECT_NEAR(open.headingError(), 90, 0.01f);
     EXPECT_THROW(open.Height(10, 1).Height(5, 2), std::invalid_argument);
+}
+
+// The race tracks themselves: bends the computer riders can take at their speed (they cannot
+// brake), slopes a bike climbs and crests it stays on the ground over, ground under the road
+// everywhere, and no scenery in the bikes' reach.
+TEST(RaceTracks, EachIsRideableWithItsGroundUnderTheRoadAndItsSceneryOutOfReach) {
+    for (const TrackSpec& spec : RaceTracks()) {
+        SCOPED_TRACE(spec.name);
+        const TrackGeometry g = BuildTrack(spec);
+        EXPECT_GE(g.minRadius, 60.0f);
+        const size_t n = g.samples.size();
+        const float step = g.length / float(n);
+        auto grade = [&](size_t i) {
+            const Vec3 f = g.samples[i % n].forward;
+            return f.y / glm::length(Vec2(f.x, f.z));
+        };
+        float steepest = 0, sharpestCrest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            steepest = std::max(steepest, std::abs(grade(i)));
+            sharpestCrest = std::max(sharpestCrest, (grade(i) - grade(i + 1)) / step);
+        }
+        EXPECT_LT(steepest, 0.1f) << "rise over run";
+        // At 30 m/s over a crest of curvature k a bike is pressed down by g - v^2 k.
+        EXPECT_LT(30 * 30 * sharpestCrest, 0.5f * 9.81f) << "1/m";
+        // Between the road's cross-sections too, where the ground's grid points fall.
+        for (size_t i = 0; i < n; ++i)
+            for (float t : {0.0f, 0.5f})
+                for (float u : {-0.5f, 0.0f, 0.5f}) {
+                    const TrackFrame& a = g.samples[i];
+                    const Vec3 p = glm::mix(a.position, g.samples[(i + 1) % n].position, t) +
+                                   a.right * (u * (spec.roadWidth + 2 * spec.barrierOffset));
+                    ASSERT_LT(GroundHeight(spec, g, p.x, p.z), p.y) << i;
+                }
+
+        const Scenery s = BuildScenery(spec, g);
+        const float reach = spec.roadWidth / 2 + spec.barrierOffset + 0.3f;
+        for (const Mesh* m : {&s.props, &s.cliffs, &s.beach, &s.water}) {
+            SCOPED_TRACE(m->name());
+            for (const Vec3& p : m->positions) {
+                const TrackFrame f = Nearest(g, Vec3(p.x, g.samples[0].position.y, p.z));
+                const float across = glm::length(Vec2(p.x - f.position.x, p.z - f.position.z));
+                // The grid's paint lies flat on the road.
+                if (across < spec.roadWidth / 2 && std::abs(p.y - f.position.y - 0.02f) < 0.02f)
+                    continue;
+                ASSERT_FALSE(across < reach && p.y < f.position.y + 3.5f)
+                    << "at " << p.x << "," << p.y << "," << p.z;
+            }
+        }
+    }
 }

@@ -225,15 +225,34 @@ float Smooth(float e0, float e1, float x) {
 }
 }  // namespace
 
+namespace {
+// The steepest slope of the road, rise over run.
+float MaxGrade(const TrackGeometry& g) {
+    float grade = 0;
+    for (const TrackFrame& f : g.samples)
+        grade = std::max(grade, std::abs(f.forward.y) /
+                                    std::max(1e-3f, glm::length(Vec2(f.forward.x, f.forward.z))));
+    return grade;
+}
+}  // namespace
+
 float GroundHeight(const TrackSpec& spec, const TrackGeometry& g, float x, float z) {
     const Vec3 p(x, 0, z);
-    float best = std::numeric_limits<float>::max(), baseY = 0;
+    float best = std::numeric_limits<float>::max(), nearY = 0;
+    // Away from the road the ground takes a height between the road's stretches around it,
+    // weighted by nearness, so it slopes from a high stretch to a low one instead of stepping.
+    double sumW = 0, sumY = 0;
     for (const TrackFrame& f : g.samples) {
-        const float d = glm::distance(Vec3(f.position.x, 0, f.position.z), p);
-        if (d < best) best = d, baseY = f.position.y;
+        const Vec3 to = Vec3(f.position.x, 0, f.position.z) - p;
+        const float d2 = glm::dot(to, to);
+        if (d2 < best) best = d2, nearY = f.position.y;
+        const double w = 1.0 / ((double(d2) + 400.0) * (double(d2) + 400.0));
+        sumW += w, sumY += w * f.position.y;
     }
+    best = std::sqrt(best);
     const float flat = spec.roadWidth / 2 + spec.barrierOffset + 6;
     const float away = Smooth(flat, flat + 30, best);
+    const float baseY = glm::mix(nearY, float(sumY / sumW), Smooth(flat, flat + 40, best));
     const float edges[4] = {g.boundsMax.x - x, x - g.boundsMin.x, g.boundsMax.z - z,
                             z - g.boundsMin.z};
     float toEdge = std::numeric_limits<float>::max();
@@ -241,7 +260,10 @@ float GroundHeight(const TrackSpec& spec, const TrackGeometry& g, float x, float
         if (side != spec.seaSide) toEdge = std::min(toEdge, edges[side]);
     const float rise = 1 - std::clamp(toEdge / spec.edgeWidth, 0.0f, 1.0f);
     const float noise = ValueNoise(x, z, 23, 1) * 0.65f + ValueNoise(x, z, 9, 2) * 0.35f;
-    const float land = baseY - 0.05f + away * spec.rolling * (noise * 2 - 1) * (1 - rise) +
+    // By the road the ground sits a little lower: on a slope the nearest cross-section can be a
+    // metre off along it, and the ground must stay under the road and kerbs all the same.
+    const float under = 0.05f + (1 - away) * std::min(0.3f, MaxGrade(g) * spec.sampleStep);
+    const float land = baseY - under + away * spec.rolling * (noise * 2 - 1) * (1 - rise) +
                        spec.edgeHeight * rise * rise * (0.6f + 0.4f * noise);
     const float toSea = DistanceToSeaEdge(spec, g, x, z);
     if (toSea >= spec.shoreWidth) return land;

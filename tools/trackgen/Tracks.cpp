@@ -18,6 +18,27 @@ std::vector<Vec3> Curve(F f, int points = 40) {
     return out;
 }
 
+// Heights along a closed line of points, eased between marks (fraction of the way round,
+// height) and back to the start's height after the last.
+void Rise(std::vector<Vec3>& points, std::vector<Vec2> marks) {
+    marks.push_back({1, marks.empty() ? 0 : marks.front().y});
+    std::vector<float> along(points.size() + 1, 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        along[i + 1] = along[i] + glm::distance(points[i], points[(i + 1) % points.size()]);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float at = along[i] / along.back();
+        Vec2 prev(0, marks.front().y);
+        for (const Vec2& m : marks) {
+            if (at <= m.x) {
+                const float t = (at - prev.x) / std::max(1e-6f, m.x - prev.x);
+                points[i].y = glm::mix(prev.y, m.y, 0.5f - 0.5f * std::cos(t * 3.14159265f));
+                break;
+            }
+            prev = m;
+        }
+    }
+}
+
 // A pen-drawn line must come back to where it began, facing the same way.
 std::vector<Vec3> Closed(const std::string& name, const CentreLine& line) {
     if (line.gap() > 0.5f || line.headingError() > 0.5f)
@@ -48,7 +69,9 @@ std::vector<TrackSpec> RaceTracks() {
                                           .Straight(170)
                                           .Bend(hairpin + kink / 2, 180)
                                           .Straight(30));
-    TrackSpec canyon;  // an egg: a fast wide end and a tighter one
+    // Canyon: an egg, a fast wide end and a tighter one, that climbs 12 m from the far end of
+    // the first side, runs over the top round the tight end and drops back down to the line.
+    TrackSpec canyon;
     canyon.name = "Track2";
     canyon.theme = Theme::Canyon;
     canyon.edgeHeight = 50;
@@ -57,6 +80,7 @@ std::vector<TrackSpec> RaceTracks() {
         return Vec2(150 * std::cos(t) + 20 * std::cos(2 * t),
                     110 * std::sin(t) + 15 * std::sin(2 * t));
     });
+    Rise(canyon.centre, {{0.35f, 0}, {0.6f, 12}, {0.72f, 12}, {0.97f, 0}});
     TrackSpec harbour;  // a peanut: a pinched middle between two long sweepers
     harbour.name = "Track3";
     harbour.theme = Theme::Harbour;
