@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Field.h"
 #include "platform/core/Message.h"
@@ -20,12 +21,17 @@ class Time;
 class Transform;
 struct Collision;
 
-// Names a component class for scenes, reports and the inspector.
-#define APEX_COMPONENT(Type)                        \
-  public:                                           \
-    static constexpr const char* kTypeName = #Type; \
-    const char* TypeName() const override {         \
-        return kTypeName;                           \
+// Names a component class for scenes, reports and the inspector, and tells the engine which
+// per-frame hooks the class has (those it or a base between it and Component overrides).
+#define APEX_COMPONENT(Type)                                                                     \
+  public:                                                                                        \
+    static constexpr const char* kTypeName = #Type;                                              \
+    const char* TypeName() const override {                                                      \
+        return kTypeName;                                                                        \
+    }                                                                                            \
+    unsigned FrameHooks() const override {                                                       \
+        return ::apex::OverriddenHooks<decltype(&Type::OnPhysicsStep), decltype(&Type::OnFrame), \
+                                       decltype(&Type::OnLateFrame), decltype(&Type::OnGui)>();  \
     }
 
 // The base of every behaviour. The engine alone calls the hooks:
@@ -36,6 +42,10 @@ class Component {
   public:
     virtual ~Component();
     virtual const char* TypeName() const = 0;
+    // Bits (1 << FrameHook) of the per-frame hooks the class overrides; all of them unless
+    // APEX_COMPONENT says otherwise. A frame calls a component only for those.
+    enum FrameHook { kPhysicsStepHook, kFrameHook, kLateFrameHook, kGuiHook, kFrameHookCount };
+    virtual unsigned FrameHooks() const { return (1u << kFrameHookCount) - 1; }
 
     // Public fields, by name, in declaration order; and the named messages answered.
     virtual void Fields(FieldVisitor&) {}
@@ -98,5 +108,14 @@ class Component {
     bool inStartQueue_ = false;
     std::unique_ptr<MessageTable> handlers_;
 };
+
+template <class PhysicsStep, class Frame, class LateFrame, class Gui>
+constexpr unsigned OverriddenHooks() {
+    using Plain = void (Component::*)();
+    return (std::is_same_v<PhysicsStep, Plain> ? 0u : 1u << Component::kPhysicsStepHook) |
+           (std::is_same_v<Frame, Plain> ? 0u : 1u << Component::kFrameHook) |
+           (std::is_same_v<LateFrame, Plain> ? 0u : 1u << Component::kLateFrameHook) |
+           (std::is_same_v<Gui, Plain> ? 0u : 1u << Component::kGuiHook);
+}
 
 }  // namespace apex

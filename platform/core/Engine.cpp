@@ -27,6 +27,7 @@ void Engine::DestroyAllObjects() {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(**it);
     objects_.clear();
     components_.clear();
+    for (auto& list : hooked_) list.clear();
     startQueue_.clear();
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
@@ -71,11 +72,11 @@ void Engine::AbortBatch() {
         o->ComponentsChanged();
         for (auto& c : o->components_) {
             c->destroyed_ = true;
-            std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+            Untrack(c.get());
         }
     }
     for (GameObject* o : batch) o->transform().SetParent(nullptr, false);
-    std::erase(components_, nullptr);
+    CompactTracked();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->destroyed_; });
 }
 
@@ -168,11 +169,33 @@ void Engine::RunStarts() {
 
 template <class F>
 void Engine::ForLive(F&& f) {
-    const size_t n = components_.size();  // components added during the pass wait a frame
+    ForLive(components_, f);
+}
+
+template <class F>
+void Engine::ForLive(const std::vector<Component*>& list, F&& f) {
+    const size_t n = list.size();  // components added during the pass wait a frame
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c && c->live_ && c->started_ && !c->destroyed_) f(*c);
     }
+}
+
+void Engine::Track(Component* c) {
+    components_.push_back(c);
+    const unsigned hooks = c->FrameHooks();
+    for (size_t h = 0; h < hooked_.size(); ++h)
+        if (hooks & (1u << h)) hooked_[h].push_back(c);
+}
+
+void Engine::Untrack(Component* c) {
+    std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
+    for (auto& list : hooked_) std::replace(list.begin(), list.end(), c, (Component*)nullptr);
+}
+
+void Engine::CompactTracked() {
+    std::erase(components_, nullptr);
+    for (auto& list : hooked_) std::erase(list, nullptr);
 }
 
 void Engine::Frame(double unscaledDt) {
@@ -190,17 +213,17 @@ void Engine::Frame(double unscaledDt) {
     while (double(time_.physicsSteps_ + 1) * Time::kFixedStep <= time_.time_ + kStepSlack) {
         ++time_.physicsSteps_;
         time_.inPhysicsStep_ = true;
-        ForLive([](Component& c) { c.OnPhysicsStep(); });
+        ForLive(hooked_[Component::kPhysicsStepHook], [](Component& c) { c.OnPhysicsStep(); });
         for (Subsystem* s : subsystems_) s->PhysicsStep(*this);
         time_.inPhysicsStep_ = false;
     }
 
-    ForLive([](Component& c) { c.OnFrame(); });
+    ForLive(hooked_[Component::kFrameHook], [](Component& c) { c.OnFrame(); });
     scheduler_.ResumeDue();
-    ForLive([](Component& c) { c.OnLateFrame(); });
+    ForLive(hooked_[Component::kLateFrameHook], [](Component& c) { c.OnLateFrame(); });
     for (Subsystem* s : subsystems_) s->Render(*this);
     for (Subsystem* s : subsystems_) s->BeginGui(*this);
-    ForLive([this](Component& c) {
+    ForLive(hooked_[Component::kGuiHook], [this](Component& c) {
         guiCaller_ = &c;
         c.OnGui();
     });
@@ -236,7 +259,7 @@ void Engine::FlushDestroyed() {
             c->destroyed_ = true;
             o.ComponentsChanged();
             scheduler_.StopAll(c);
-            std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
+            Untrack(c);
             std::erase(startQueue_, c);
             componentsDirty_ = true;
             ++structure_;
@@ -250,7 +273,7 @@ void Engine::FlushDestroyed() {
             if (!o->destroyed_) DestroyNow(*o);
     }
     if (componentsDirty_) {
-        std::erase(components_, nullptr);
+        CompactTracked();
         componentsDirty_ = false;
     }
 }
@@ -277,8 +300,7 @@ void Engine::DestroyNow(GameObject& root) {
     }
     root.transform().SetParent(nullptr, false);
     for (GameObject* o : tree) {
-        for (auto& c : o->components_)
-            std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+        for (auto& c : o->components_) Untrack(c.get());
     }
     componentsDirty_ = true;
     ++structure_;
@@ -289,7 +311,7 @@ void Engine::DestroyNow(GameObject& root) {
 void Engine::DestroySceneObjects() {
     for (GameObject* r : RootObjects())
         if (!r->keepAcrossLoads_ && r->adopted_) DestroyNow(*r);
-    std::erase(components_, nullptr);
+    CompactTracked();
     componentsDirty_ = false;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -134,6 +135,11 @@ class Engine {
     void CollectTree(GameObject& o, std::vector<GameObject*>& out);
     template <class F>
     void ForLive(F&& f);
+    template <class F>
+    void ForLive(const std::vector<Component*>& list, F&& f);
+    void Track(Component* c);    // just attached
+    void Untrack(Component* c);  // gone: its places hold null until CompactTracked
+    void CompactTracked();
 
     Time time_;
     Log log_;
@@ -141,7 +147,10 @@ class Engine {
     Scheduler scheduler_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every attached component, attach order
-    uint64_t structure_ = 0;              // see structureVersion()
+    // Those whose class has each per-frame hook, in the same order: most components have
+    // none, and a frame's passes skip them without touching them.
+    std::array<std::vector<Component*>, Component::kFrameHookCount> hooked_;
+    uint64_t structure_ = 0;  // see structureVersion()
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> batch_;
     std::vector<GameObject*> destroyQueue_;

@@ -14,7 +14,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
     ref.object_ = this;
     components_.push_back(std::move(c));
     ComponentsChanged();
-    engine_.components_.push_back(&ref);
+    engine_.Track(&ref);
     ++engine_.structure_;
     ref.Refresh();
     return ref;

@@ -149,3 +149,61 @@ TEST(Lifecycle, KeptObjectsSurviveASceneUnload) {
     EXPECT_NE(e.Find("Child"), nullptr);
     EXPECT_EQ(e.Find("Level"), nullptr);
 }
+
+namespace {
+// A base without a name of its own that has a hook, and classes below it with one more hook or
+// none: each pass must still reach them, in attach order among the others.
+class Stepper : public Component {
+  public:
+    explicit Stepper(Journal* j) : journal(j) {}
+    Journal* journal;
+
+  protected:
+    void OnPhysicsStep() override { journal->push_back("s:PhysicsStep"); }
+};
+class LateStepper : public Stepper {
+    APEX_COMPONENT(LateStepper)
+  public:
+    using Stepper::Stepper;
+
+  protected:
+    void OnLateFrame() override { journal->push_back("s:LateFrame"); }
+};
+class PlainStepper : public Stepper {
+    APEX_COMPONENT(PlainStepper)
+  public:
+    using Stepper::Stepper;
+};
+class Idle : public Component {
+    APEX_COMPONENT(Idle)
+};
+}  // namespace
+
+TEST(Lifecycle, EachPassReachesTheClassesThatHaveItsHookInAttachOrder) {
+    EXPECT_EQ(Idle().FrameHooks(), 0u);
+    Journal dummy;
+    EXPECT_EQ(PlainStepper(&dummy).FrameHooks(), 1u << Component::kPhysicsStepHook);
+    EXPECT_EQ(LateStepper(&dummy).FrameHooks(),
+              (1u << Component::kPhysicsStepHook) | (1u << Component::kLateFrameHook));
+
+    Journal j;
+    Engine e;
+    auto& o = e.CreateObject("A");
+    o.AddComponent<Probe>(&j, "a");
+    o.AddComponent<Idle>();
+    auto& late = o.AddComponent<LateStepper>(&j);
+    o.AddComponent<Probe>(&j, "b");
+    e.Frame(kFrame);
+    j.clear();
+    e.Frame(kFrame);
+    EXPECT_EQ(j, (Journal{"a:PhysicsStep", "s:PhysicsStep", "b:PhysicsStep", "a:Frame", "b:Frame",
+                          "a:LateFrame", "s:LateFrame", "b:LateFrame", "a:Gui", "b:Gui"}));
+    // Gone from the middle: the passes close up around it, and a newcomer joins at the end.
+    e.Destroy(late);
+    o.AddComponent<PlainStepper>(&j);
+    e.Frame(kFrame);
+    j.clear();
+    e.Frame(kFrame);
+    EXPECT_EQ(j, (Journal{"a:PhysicsStep", "b:PhysicsStep", "s:PhysicsStep", "a:Frame", "b:Frame",
+                          "a:LateFrame", "b:LateFrame", "a:Gui", "b:Gui"}));
+}
