@@ -55,7 +55,9 @@ class FullScreen {
   public:
     void Init();
     void Destroy();
-    void Draw() const;
+    // Three vertices make the full-screen triangle; shaders that make their own (from
+    // gl_VertexID, with no buffers) may ask for more.
+    void Draw(int vertices = 3) const;
 
   private:
     GLuint vao_ = 0;

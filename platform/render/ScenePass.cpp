@@ -26,10 +26,9 @@ vec3 HazeColor(vec3 dir) {
     return up > 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)))
                     : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
 }
-vec3 SkyColor(vec3 dir) {
-    float s = max(dot(dir, uToLight), 0.0);
-    return HazeColor(dir) + uSunColor * (pow(s, 8.0) * 0.18 + pow(s, 900.0) * 2.0);
-}
+// The sun's glow around it, and its disc.
+vec3 SunGlow(float s) { return uSunColor * (pow(s, 8.0) * 0.18); }
+vec3 SunDisc(float s) { return uSunColor * (pow(s, 900.0) * 2.0); }
 )";
 
 // The sun's light and the haze are worked out per vertex: they change slowly over a surface,
@@ -144,24 +143,39 @@ void main() { gl_Position = uMvp * vec4(aPosition, 1.0); }
 const char* const kShadowFragment = R"(void main() {}
 )";
 
-// The sky behind everything: depth 1, so only pixels nothing covered are shaded.
-const char* const kSkyVertex = R"(out vec2 vNdc;
+// The sky behind everything: depth 1, so only pixels nothing covered are shaded. Its colour
+// changes slowly over the screen and is worked out at the corners of a grid of cells; only
+// the sun's small disc is shaded per pixel, in a view that holds the sun.
+const char* const kSkyVertex = R"(uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vColor;
+out vec3 vRay;
+const int kColumns = 16;
+const int kRows = 10;
+const ivec2 kCorner[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(0, 1), ivec2(1, 0),
+                                  ivec2(1, 1));
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    int cell = gl_VertexID / 6;
+    ivec2 at = ivec2(cell % kColumns, cell / kColumns) + kCorner[gl_VertexID % 6];
+    vec2 p = vec2(float(at.x) / float(kColumns), float(at.y) / float(kRows)) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    vRay = dir;
+    vColor = HazeColor(dir) + SunGlow(max(dot(dir, uToLight), 0.0));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
+constexpr int kSkyVertices = 16 * 10 * 6;
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vColor;
+in vec3 vRay;
+uniform float uSunInView;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
-    fragColor = vec4(SkyColor(dir), 1.0);
+    vec3 c = vColor;
+    if (uSunInView > 0.5) c += SunDisc(max(dot(normalize(vRay), uToLight), 0.0));
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -317,7 +331,7 @@ void ScenePass::Init() {
     meshLights_.Init("mesh with lights", lights + WithSky(kMeshVertex),
                      lights + WithSky(kMeshFragment));
     shadow_ = Program("shadow", kShadowVertex, kShadowFragment);
-    sky_ = Program("sky", kSkyVertex, WithSky(kSkyFragment));
+    sky_ = Program("sky", WithSky(kSkyVertex), WithSky(kSkyFragment));
     fullScreen_.Init();
     fx_.Init();
 
@@ -545,9 +559,14 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     Set(sky_.Loc("uGround"), ground);
     Set(sky_.Loc("uToLight"), sun.toLight);
     Set(sky_.Loc("uSunColor"), sun.color);
+    // The sun, infinitely far, in the view (with room for its disc)?
+    const Vec4 sunClip = view.viewProjection * Vec4(sun.toLight, 0);
+    const bool sunInView = sunClip.w > 0 && std::abs(sunClip.x) < sunClip.w * 1.1f &&
+                           std::abs(sunClip.y) < sunClip.w * 1.1f;
+    Set(sky_.Loc("uSunInView"), sunInView ? 1.0f : 0.0f);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    fullScreen_.Draw();
+    fullScreen_.Draw(kSkyVertices);
     ++stats.drawCalls;
     timer.Mark(stats.skyMs);
 

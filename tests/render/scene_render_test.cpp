@@ -238,6 +238,30 @@ TEST(SceneRender, SkyShadesFromHorizonToTheCameraBackgroundOverhead) {
     EXPECT_GT(middle.b, middle.r);
 }
 
+// The sun's disc is shaded where the sun stands, in a view that holds it, and nowhere else.
+TEST(SceneRender, SunShowsItsDiscWhereItStandsInTheSky) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 200, 200);
+    Camera& cam = rig.AddCamera({0.2f, 0.4f, 0.8f, 1});
+    GameObject& sun = rig.engine.CreateObject("Sun");
+    sun.transform().LookAt({0.3f, -0.8f, 0.5f});  // shining down that way
+    sun.AddComponent<DirectionalLight>();
+    const Vec3 toSun = -glm::normalize(Vec3(0.3f, -0.8f, 0.5f));
+    auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
+    // Straight at it: a white disc in the middle, sky around it.
+    cam.transform().LookAt(toSun * 10.0f);
+    rig.Frame();
+    Image img = rig.Shot();
+    EXPECT_GT(img.At(0.5f, 0.5f).r, 240) << img.At(0.5f, 0.5f);
+    EXPECT_GT(brightness(img.At(0.5f, 0.5f)), brightness(img.At(0.5f, 0.3f)) + 60);
+    // Turned so the sun is just off the left of the view: nothing bright at the left edge.
+    const Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), toSun));
+    cam.transform().LookAt(toSun * 10.0f + side * 12.0f);
+    rig.Frame();
+    img = rig.Shot();
+    EXPECT_LT(img.At(0.01f, 0.5f).r, 240) << img.At(0.01f, 0.5f);
+}
+
 TEST(SceneRender, NoCameraGivesABlackFrameAndDisabledMeshesAreNotDrawn) {
     Rig rig;
     OPEN_OR_SKIP(rig);
