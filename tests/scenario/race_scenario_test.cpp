@@ -330,7 +330,7 @@ TEST(RaceScene, HoldingOnlyTheThrottleTheBarrierHoldsTheBike) {
     // Nobody steers: the bike runs into the outside of the first bend. The barrier keeps it on
     // the track side, and it either slides on along the wall or is put back within 5 s.
     // Each track's road width; the wall stands 1.5 m beyond the road's edge.
-    const std::pair<const char*, float> tracks[] = {{"Track1", 16}, {"Track2", 14}, {"Track3", 14}};
+    const std::pair<const char*, float> tracks[] = {{"Track1", 16}, {"Track2", 14}, {"Track3", 18}};
     for (const auto& [track, road] : tracks) {
         SCOPED_TRACE(track);
         Race race(track, TouchLine(0.1, "begin", 0, kThrottle));

@@ -81,16 +81,36 @@ std::vector<TrackSpec> RaceTracks() {
                     110 * std::sin(t) + 15 * std::sin(2 * t));
     });
     Rise(canyon.centre, {{0.35f, 0}, {0.6f, 12}, {0.72f, 12}, {0.97f, 0}});
-    TrackSpec harbour;  // a peanut: a pinched middle between two long sweepers
+    // Harbour: a street circuit on the quay, four square corners with a kink along the top
+    // and a chicane down the back; the bottom straight makes up what they move the road across.
+    TrackSpec harbour;
     harbour.name = "Track3";
     harbour.theme = Theme::Harbour;
     harbour.seaSide = 1;
     harbour.shoreWidth = 35;
     harbour.shoreRamp = 4;
     harbour.rolling = 0.4f;
-    harbour.centre = Curve([](float t) {
-        return Vec2(210 * std::cos(t), 140 * std::sin(t) * (1 + 0.25f * std::cos(2 * t)));
-    });
+    harbour.roadWidth = 18;  // room to pass in the corners
+    {
+        const float corner = 68, top = 20, back = 20;
+        const float kink = 2 * 80 * std::sin(25 * kDeg2Rad);           // along the top
+        const float chicane = 2 * 80 * (1 - std::cos(30 * kDeg2Rad));  // across the back
+        harbour.centre = Closed(harbour.name, CentreLine({0, -60}, 0)
+                                                  .Straight(80)
+                                                  .Bend(corner, 90)
+                                                  .Straight(top)
+                                                  .Bend(80, 25)
+                                                  .Bend(80, -25)
+                                                  .Bend(corner, 90)
+                                                  .Straight(back)
+                                                  .Bend(80, -30)
+                                                  .Bend(80, 30)
+                                                  .Straight(back)
+                                                  .Bend(corner, 90)
+                                                  .Straight(top + kink + chicane)
+                                                  .Bend(corner, 90)
+                                                  .Straight(55));
+    }
     return {coast, canyon, harbour};
 }
 

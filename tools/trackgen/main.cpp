@@ -72,9 +72,9 @@ Field FieldFor(const std::string& track) {
         for (int i = 0; i < 3; ++i) f.riders[i].torque *= scale[i];
         f.bands = {0.12f, 0.05f, 0.06f};
     }
-    // The coast's hairpin asks for more grip than the other tracks' bends, most of the rider
-    // that slides most; their motors are held back a little, as the straight favours them.
-    if (track == "Track1") {
+    // The coast's hairpin and the harbour's corners ask for more grip than the canyon's bends,
+    // most of the rider that slides most; their motors are held back a little to match.
+    if (track == "Track1" || track == "Track3") {
         const float grip[3] = {1.06f, 1.06f, 1.12f};
         for (int i = 0; i < 3; ++i) f.riders[i].grip *= grip[i], f.riders[i].torque *= 0.96f;
     }
