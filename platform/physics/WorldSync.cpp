@@ -394,9 +394,14 @@ void WorldImpl::BuildShape(ColliderState& c) {
                                                  int(c.meshVertices.size() / 3),
                                                  c.meshVertices.data(), int(3 * sizeof(btScalar)));
                 btBvhTriangleMeshShape own(&plain, true, false);
+                // x, y and z only: btVector3's == also compares the fourth float, which Bullet
+                // leaves unset in the box it works out.
+                auto same = [](const btVector3& a, const btVector3& b) {
+                    return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+                };
                 APEX_ASSERT_MSG(
-                    own.getLocalAabbMin() == MeshBox(c.meshVertices, c.meshIndices, false) &&
-                        own.getLocalAabbMax() == MeshBox(c.meshVertices, c.meshIndices, true),
+                    same(own.getLocalAabbMin(), MeshBox(c.meshVertices, c.meshIndices, false)) &&
+                        same(own.getLocalAabbMax(), MeshBox(c.meshVertices, c.meshIndices, true)),
                     "a mesh's box as Bullet works it out");
             }
 #endif
