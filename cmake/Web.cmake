@@ -16,7 +16,11 @@ add_link_options(
   -sMAX_WEBGL_VERSION=2
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,addRunDependency,removeRunDependency
   -lidbfs.js
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/library.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   # The GUI's fonts, where the desktop finds them (Debian's fonts-dejavu-core).
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+# What the link packs or reads besides objects: a change to any of them links again.
+file(GLOB_RECURSE APEX_WEB_LINK_DEPENDS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+list(APPEND APEX_WEB_LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/library.js)

@@ -45,13 +45,9 @@ struct Renderer::Impl {
     gl::Target frame;
     gl::Target scaled;  // the 3D scene below full size (or in a window), scaled up into the frame
     bool keepFrames = true;
-    int width = 1, height = 1;  // drawable pixels of this frame
-    float asked = 0;            // the render scale set; 0: automatic
-#ifdef __EMSCRIPTEN__
-    float scale = Renderer::kMinRenderScale;  // a phone's GPU: start low, climb if there is time
-#else
-    float scale = 1;  // in use
-#endif
+    int width = 1, height = 1;                  // drawable pixels of this frame
+    float asked = 0;                            // the render scale set; 0: automatic
+    float scale = Renderer::kStartRenderScale;  // in use
     // Automatic scale: frame intervals over the last stretch, and a scale found too slow,
     // not to be tried again for a while.
     Clock::time_point lastRender{};
