@@ -28,6 +28,21 @@ Motion::Motion(BodyState& b) : body(b), rb(*b.rb) {
         if (b.constraints & (Freeze::LocalRotationX << i)) locked[lockCount++] = axes.getColumn(i);
 }
 
+btMatrix3x3 LockedInvInertia(btMatrix3x3 inv, const btVector3* held, int count) {
+    // A hold about a adds a reaction l a with a . inv (t + l a) = 0, which takes away
+    // (inv a)(inv a)^T / (a . inv a). One hold after another keeps them all.
+    for (int i = 0; i < count; ++i) {
+        const btVector3 u = inv * held[i];
+        const btScalar d = held[i].dot(u);
+        if (d <= SIMD_EPSILON) continue;
+        const btVector3 s = u / d;
+        inv -=
+            btMatrix3x3(u.x() * s.x(), u.x() * s.y(), u.x() * s.z(), u.y() * s.x(), u.y() * s.y(),
+                        u.y() * s.z(), u.z() * s.x(), u.z() * s.y(), u.z() * s.z());
+    }
+    return inv;
+}
+
 btVector3 Motion::Free(btVector3 w) const {
     for (int i = 0; i < lockCount; ++i) w -= locked[i] * w.dot(locked[i]);
     return w;

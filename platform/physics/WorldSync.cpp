@@ -578,6 +578,22 @@ void WorldImpl::RebuildBody(BodyState& b) {
                      std::max(tensor[2][2], 1e-6f));
     b.naturalCom = ToGlm(centre);
     const Vec3 com = k.comSet_ ? k.com_ : b.naturalCom;
+    // A body held about its own axes turns under an impulse only as far as the held axes let
+    // it: its inverse inertia without them, about axes of their own (one of them each held
+    // axis), so Bullet's contacts push it as it can really move.
+    btVector3 invDiag(1 / b.inertia.x, 1 / b.inertia.y, 1 / b.inertia.z);
+    const int ownLocks = ks.isKinematic ? 0 : ks.constraints & kOwnAxisLocks;
+    if (ownLocks) {
+        btVector3 held[3];
+        int count = 0;
+        for (int i = 0; i < 3; ++i)
+            if (ownLocks & (Freeze::LocalRotationX << i))
+                held[count++] = btMatrix3x3::getIdentity()[i];
+        btMatrix3x3 inv = LockedInvInertia(axes.scaled(invDiag) * axes.transpose(), held, count);
+        inv.diagonalize(axes, 1e-9f, 32);
+        const btScalar top = std::max({inv[0][0], inv[1][1], inv[2][2]});
+        for (int i = 0; i < 3; ++i) invDiag[i] = inv[i][i] > top * 1e-5f ? inv[i][i] : 0;
+    }
     b.comLocal = btTransform(axes, ToBt(com));
     b.comLocalInv = b.comLocal.inverse();
 
@@ -605,6 +621,12 @@ void WorldImpl::RebuildBody(BodyState& b) {
         rb.setMassProps(0, btVector3(0, 0, 0));
     else
         rb.setMassProps(mass, ToBt(b.inertia));
+    if (ownLocks) {
+        rb.setInvInertiaDiagLocal(invDiag);
+        // Bullet's gyroscopic step divides by the inertia it no longer has about a held axis;
+        // the spin about it is kept at zero anyway.
+        rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    }
     rb.setDamping(0, 0);  // drag is ours, after the step
     rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
     const int f = ks.constraints;

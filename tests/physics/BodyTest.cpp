@@ -213,6 +213,56 @@ TEST(Constraints, LocalRollLockFollowsTheBodyAsItTurns) {
     EXPECT_NEAR(box.transform().eulerAngles().y, 30 + 2 * kRad2Deg, 0.5f);
 }
 
+// A leaned body held about its own axis slides into a wall: the contact stops it at the face.
+// Once the contacts were worked out as if the body could turn about the held axis, and the
+// hold took that turn away after, so each push was too soft and the body drove on into the
+// wall (or, for a lower centre of mass, was thrown from it).
+struct HeldIntoAWall {
+    int lock;       // Freeze:: bit
+    Vec3 euler;     ///< degrees, the body's pose
+    Vec3 com;       ///< m, its centre of mass in its own frame
+    Vec3 velocity;  ///< m/s, towards the wall at +x
+};
+
+TEST(Constraints, AHeldBodyStopsAtAWallItSlidesInto) {
+    const HeldIntoAWall cases[] = {
+        {Freeze::LocalRotationZ, {0, 0, 34}, {0, 0, 0}, {8, 0, 0}},
+        {Freeze::LocalRotationZ, {0, 0, -34}, {0, -1.5f, 0}, {8, 0, 0}},
+        {Freeze::LocalRotationZ, {0, 20, 34}, {0, 0, 0}, {12, 0, 3}},
+        {Freeze::LocalRotationX, {34, 90, 0}, {0, -1.5f, 0}, {8, 0, 0}},
+        {Freeze::LocalRotationX, {-34, 70, 0}, {0, 0, 0}, {12, 0, -3}},
+    };
+    for (const HeldIntoAWall& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lock " << c.lock << " pose " << c.euler.x << " "
+                                        << c.euler.y << " " << c.euler.z << " com y " << c.com.y);
+        Sandbox s;
+        s.Box("Wall", {3, 0, 0}, {1, 6, 20});
+        auto& box = s.Box("B", {0, 0, 0}, {0.5f, 1.2f, 2}, 25);
+        box.transform().SetEulerAngles(c.euler);
+        RigidBody& body = *box.attachedRigidbody();
+        body.EditSettings().useGravity = false;
+        body.EditSettings().constraints = c.lock;
+        body.SetCenterOfMass(c.com);
+        body.SetVelocity(c.velocity);
+        float sink = 0, rise = 0;
+        for (int i = 0; i < 120; ++i) {
+            s.Steps(1);
+            const Transform& t = box.transform();
+            sink = std::max(sink, s.world().SinkDepth(body, t.position(), t.rotation()));
+            rise = std::max(rise, std::fabs(t.position().y));
+        }
+        // The first step it touches may take it one step's travel in; it never gets further.
+        EXPECT_LT(sink, glm::length(c.velocity) * Time::kFixedStep + 0.03f) << "m into the wall";
+        EXPECT_LT(s.world().SinkDepth(body, box.transform().position(), box.transform().rotation()),
+                  0.01f)
+            << "m in at the end";
+        EXPECT_LT(body.velocity().x, 0.5f) << "m/s still into the wall";
+        EXPECT_LT(glm::length(body.velocity()), glm::length(c.velocity) + 0.1f)
+            << "no speed gained";
+        EXPECT_LT(rise, 0.5f) << "m thrown off along the wall";
+    }
+}
+
 TEST(Constraints, WorldFreezesKeepAxesStill) {
     struct Case {
         int freeze;

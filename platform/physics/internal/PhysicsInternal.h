@@ -217,6 +217,13 @@ struct BodyState {
 // Grip of a friction curve at a slip of either sign, and its slope for a growing slip.
 float CurveAt(const WheelFrictionCurve& c, float slip, float& slope);
 
+constexpr int kOwnAxisLocks =
+    Freeze::LocalRotationX | Freeze::LocalRotationY | Freeze::LocalRotationZ;
+
+// The inverse inertia `inv` of a body whose spin about each unit axis in `held` is kept at zero
+// by a constraint: each hold's reaction taken away, so an impulse never turns it about them.
+btMatrix3x3 LockedInvInertia(btMatrix3x3 inv, const btVector3* held, int count);
+
 // `w` without its parts about the body's own locked axes (Freeze::LocalRotation*).
 btVector3 WithoutLockedSpin(BodyState& b, const btVector3& w);
 
