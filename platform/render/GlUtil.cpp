@@ -157,9 +157,9 @@ void FullScreen::Destroy() {
     vao_ = 0;
 }
 
-void FullScreen::Draw(int vertices) const {
+void FullScreen::Draw(int first, int vertices) const {
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, vertices);
+    glDrawArrays(GL_TRIANGLES, first, vertices);
 }
 
 const char* const kFullScreenVertex = R"(out vec2 vUv;

@@ -57,7 +57,7 @@ class FullScreen {
     void Destroy();
     // Three vertices make the full-screen triangle; shaders that make their own (from
     // gl_VertexID, with no buffers) may ask for more.
-    void Draw(int vertices = 3) const;
+    void Draw(int first = 0, int vertices = 3) const;
 
   private:
     GLuint vao_ = 0;

@@ -150,7 +150,7 @@ const char* const kSkyVertex = R"(uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 out vec3 vColor;
 out vec3 vRay;
-const int kColumns = 16;
+const int kColumns = 16;  // kSkyColumns, kSkyRows below
 const int kRows = 10;
 const ivec2 kCorner[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(0, 1), ivec2(1, 0),
                                   ivec2(1, 1));
@@ -165,7 +165,7 @@ void main() {
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
-constexpr int kSkyVertices = 16 * 10 * 6;
+constexpr int kSkyColumns = 16, kSkyRows = 10;
 
 const char* const kSkyFragment = R"(
 in vec3 vColor;
@@ -461,7 +461,8 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     const Vec3 zenith = Vec3(camera.background) * 0.85f;
     const Vec3 horizon = glm::mix(Vec3(camera.background), Vec3(0.9f, 0.93f, 0.96f), 0.55f);
     const Vec3 ground = horizon * 0.92f;
-    glClearColor(horizon.x, horizon.y, horizon.z, 1);
+    // Where nothing is drawn and the sky is not either, it is the haze below the horizon.
+    glClearColor(ground.x, ground.y, ground.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -566,7 +567,22 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     Set(sky_.Loc("uSunInView"), sunInView ? 1.0f : 0.0f);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    fullScreen_.Draw(kSkyVertices);
+    // Rows of the sky's grid (from the bottom) whose corners all look far enough down are the
+    // plain haze of the clear: only the rows above are drawn.
+    const Mat4 toWorld = glm::inverse(view.viewProjection);
+    int firstRow = kSkyRows;
+    for (int row = kSkyRows; row >= 0; --row)
+        for (int column = 0; column <= kSkyColumns; ++column) {
+            const Vec2 p = Vec2(float(column) / kSkyColumns, float(row) / kSkyRows) * 2.0f - 1.0f;
+            const Vec4 far = toWorld * Vec4(p, 1, 1);
+            const Vec3 dir = glm::normalize(Vec3(far) / far.w - view.position);
+            // The haze is the ground's colour from 1/6 down (a little room for rounding), and
+            // the sun's glow is nothing further than about 50 degrees from it.
+            if (dir.y > -0.15f || glm::dot(dir, sun.toLight) > 0.6f)
+                firstRow = std::min(firstRow, std::max(row - 1, 0));
+        }
+    if (firstRow < kSkyRows)
+        fullScreen_.Draw(firstRow * kSkyColumns * 6, (kSkyRows - firstRow) * kSkyColumns * 6);
     ++stats.drawCalls;
     timer.Mark(stats.skyMs);
 

@@ -236,6 +236,17 @@ TEST(SceneRender, SkyShadesFromHorizonToTheCameraBackgroundOverhead) {
     EXPECT_GT(middle.r, top.r + 30);
     EXPECT_GT(top.b, top.r + 60);
     EXPECT_GT(middle.b, middle.r);
+    // Looking down at nothing: the haze below the horizon, one colour, the same as just below
+    // the horizon further down, where the sky is still shaded.
+    cam.fieldOfView = 60;
+    cam.transform().SetLocalEulerAngles({30, 0, 0});
+    rig.Frame();
+    const Rgb shaded = rig.Shot().At(0.5f, 0.9f);  // some 25 degrees down
+    cam.transform().SetLocalEulerAngles({80, 0, 0});
+    rig.Frame();
+    const Image down = rig.Shot();
+    for (const float y : {0.05f, 0.5f, 0.95f})
+        EXPECT_TRUE(Near(down.At(0.5f, y), shaded, 3)) << y << " " << down.At(0.5f, y) << shaded;
 }
 
 // The sun's disc is shaded where the sun stands, in a view that holds it, and nowhere else.
