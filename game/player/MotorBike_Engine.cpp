@@ -128,11 +128,19 @@ void MotorBike_Engine::SetLocalEulerX(float x) {
 
 void MotorBike_Engine::SetLocalEulerZ(float z) {
     Vec3 e = transform().localEulerAngles();
+    const bool held = std::fabs(DeltaAngle(e.z, z)) < 1e-3f;
     e.z = z;
-    PoseBody(e);
+    if (!PoseBody(e) || !held) return;
+    // Held where it is, the pitch does not turn: a spin left about it (a landing's kick) would
+    // tip the body within each step, lifting the back wheel off its load until it slid round.
+    if (RigidBody* body = Rigid()) {
+        const Vec3 axis = transform().rotation() * Vec3(0, 0, 1);
+        const Vec3 w = body->angularVelocity();
+        body->SetAngularVelocity(w - axis * glm::dot(w, axis));
+    }
 }
 
-void MotorBike_Engine::PoseBody(const Vec3& euler) {
+bool MotorBike_Engine::PoseBody(const Vec3& euler) {
     // A pose that would sink the body deeper into the road or a ramp than it already is is left
     // out: the solver would throw the bike clear of it (the stunt pitched up at a ramp's foot,
     // level on its slope) — the body keeps its own pitch there until the pose fits again.
@@ -143,9 +151,10 @@ void MotorBike_Engine::PoseBody(const Vec3& euler) {
         const Quat parent = t.parent() ? t.parent()->rotation() : Quat(1, 0, 0, 0);
         const float now = world->SinkDepth(*body, t.position(), t.rotation());
         const float then = world->SinkDepth(*body, t.position(), parent * EulerToQuat(euler));
-        if (then > now + kPoseSlop) return;
+        if (then > now + kPoseSlop) return false;
     }
     t.SetLocalEulerAngles(euler);
+    return true;
 }
 
 void MotorBike_Engine::OnStart() {

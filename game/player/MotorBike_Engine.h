@@ -101,7 +101,7 @@ class MotorBike_Engine : public apex::Component {
     void SetLocalEulerX(float x);
     void SetLocalEulerZ(float z);
     // Sets the bike's local Euler angles unless that would sink its body into something.
-    void PoseBody(const apex::Vec3& euler);
+    bool PoseBody(const apex::Vec3& euler);  // false when the pose was left out
     void Stunt();
     void NoseDive(float dt);
     // One straightening move: by `slowStep` below a reading of 80, `fastStep` above it.

@@ -153,6 +153,70 @@ INSTANTIATE_TEST_SUITE_P(FreeRideScenario, FreeRideHardTurn,
                                     "After" + std::to_string(int(info.param.at)) + "s";
                          });
 
+// Over Ramp1 in a wheelie, the stunt let go at different moments: after the landing the bike
+// rides on along its path. After the stunt the engine holds the pitch level every frame; the
+// landing's nose-down kick once stayed on as a spin the pose undid each frame, so the body tipped
+// within each step, the back wheel carried nothing and the bike slid round (slip 180 degrees,
+// 13 rad/s of yaw).
+struct StuntJump {
+    double from, to;  ///< s, "q" held
+};
+
+void PrintTo(const StuntJump& c, std::ostream* os) {
+    *os << "q held " << c.from << " to " << c.to << " s";
+}
+
+class FreeRideStuntLanding : public ::testing::TestWithParam<StuntJump> {};
+
+TEST_P(FreeRideStuntLanding, RidesOnAlongItsPath) {
+    const StuntJump c = GetParam();
+    const fs::path script =
+        fs::temp_directory_path() / ("apex_ride_land_" + std::to_string(::getpid()));
+    std::ofstream(script) << R"({"t":1,"key":"down","name":"w"})"
+                             "\n"
+                             R"({"t":1,"axis":"Horizontal","value":-0.012})"
+                             "\n"
+                          << R"({"t":)" << c.from << R"(,"key":"down","name":"q"})"
+                          << "\n"
+                          << R"({"t":)" << c.to << R"(,"key":"up","name":"q"})"
+                          << "\n";
+    Ride r("FreeRide", script.string());
+    fs::remove(script);
+    GameObject& bike = *r.app->engine().Find("MotorBike");
+    const auto& engine = *bike.GetComponent<MotorBike_Engine>();
+    const auto* body = bike.GetComponent<RigidBody>();
+    int air = 0;
+    double landed = -1;
+    float slip = 0, yawRate = 0;
+    while (r.app->engine().time().unscaledTime() < 18) {
+        r.Until(r.app->engine().time().unscaledTime() + 1.0 / 60);
+        const double now = r.app->engine().time().unscaledTime();
+        const bool grounded = engine.FrontWheel->isGrounded() || engine.BackWheel->isGrounded();
+        if (!grounded && landed < 0) ++air;
+        if (grounded && air > 20 && landed < 0) landed = now;
+        if (landed < 0 || now > landed + 3) continue;
+        Vec3 nose = bike.transform().rotation() * Vec3(1, 0, 0), v = body->velocity();
+        nose.y = v.y = 0;
+        if (glm::length(v) > 2)
+            slip = std::max(slip,
+                            std::fabs(glm::degrees(std::acos(std::clamp(
+                                glm::dot(glm::normalize(nose), glm::normalize(v)), -1.0f, 1.0f)))));
+        yawRate = std::max(yawRate, std::fabs(body->angularVelocity().y));
+    }
+    ASSERT_GT(landed, 0) << "off the ramp and down again";
+    EXPECT_LT(slip, 20.0f) << "degrees between the nose and the path in the 3 s after landing";
+    EXPECT_LT(yawRate, 3.0f) << "rad/s";
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeRideScenario, FreeRideStuntLanding,
+                         ::testing::Values(StuntJump{11.0, 12.6}, StuntJump{11.0, 13.0},
+                                           StuntJump{11.3, 12.6}, StuntJump{11.3, 13.0},
+                                           StuntJump{11.6, 12.6}, StuntJump{11.6, 13.4}),
+                         [](const auto& info) {
+                             return "From" + std::to_string(int(info.param.from * 10)) + "To" +
+                                    std::to_string(int(info.param.to * 10));
+                         });
+
 TEST(FreeRideScenario, MenuButtonLeadsInAndTheBackKeyLeadsOut) {
     const fs::path script =
         fs::temp_directory_path() / ("apex_ride_menu_" + std::to_string(::getpid()));
