@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Texture.h"
 
 namespace apex {
 
@@ -13,12 +14,18 @@ class Camera : public Component {
     float nearClip = 0.3f;   ///< m
     float farClip = 1000;    ///< m
     Vec4 background{0.45f, 0.62f, 0.85f, 1};
+    // A sky picture around the view: six square faces side by side (+x, -x, +y, -y, +z, -z, as
+    // a GL cube map's), laid over the background's gradient by their alpha and clear below the
+    // horizon (the sky is drawn only where the view looks up). None, or a picture not six
+    // times as wide as high: the gradient alone.
+    Texture* skybox = nullptr;
 
     void Fields(FieldVisitor& f) override {
         f("fieldOfView", fieldOfView);
         f("nearClip", nearClip);
         f("farClip", farClip);
         f("background", background);
+        f("skybox", skybox);
     }
 
     // The ray from the camera through a screen point (pixels, origin bottom-left) of a screen

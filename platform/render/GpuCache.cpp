@@ -135,6 +135,7 @@ GpuCache::~GpuCache() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [handle, t] : textures_) glDeleteTextures(1, &t.name);
+    for (auto& [handle, t] : cubes_) glDeleteTextures(1, &t.name);
     glDeleteTextures(1, &white_);
     glDeleteSamplers(1, &repeat_);
     glDeleteSamplers(1, &clamp_);
@@ -266,6 +267,45 @@ GLuint GpuCache::TextureOf(const Texture* texture) {
     // The handle field is the renderer's to keep, even on a picture others only read.
     const_cast<Texture*>(texture)->gpuHandle = NextHandle();
     textures_[texture->gpuHandle] = g;
+    return g.name;
+}
+
+GLuint GpuCache::CubeOf(const Texture* texture) {
+    if (!texture || texture->height <= 0 || texture->width != texture->height * 6 ||
+        texture->pixels().size() != size_t(texture->width) * size_t(texture->height) * 4)
+        return 0;
+    auto it = cubes_.find(texture->gpuHandle);
+    if (it != cubes_.end() && it->second.owner == texture && it->second.width == texture->width)
+        return it->second.name;
+    if (it != cubes_.end()) {
+        glDeleteTextures(1, &it->second.name);
+        cubes_.erase(it);
+    }
+    GpuTexture g;
+    g.owner = texture;
+    g.width = texture->width;
+    g.height = texture->height;
+    glGenTextures(1, &g.name);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, g.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, texture->width);
+    const int n = texture->height;
+    std::vector<uint8_t> px(texture->pixels());
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const unsigned a = px[i + 3];
+        for (int c = 0; c < 3; ++c) px[i + c] = uint8_t((px[i + c] * a + 127) / 255);
+    }
+    for (int face = 0; face < 6; ++face)
+        glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, n, n, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, px.data() + size_t(face) * size_t(n) * 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
+    const_cast<Texture*>(texture)->gpuHandle = NextHandle();
+    cubes_[texture->gpuHandle] = g;
     return g.name;
 }
 

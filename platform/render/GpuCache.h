@@ -51,6 +51,10 @@ class GpuCache {
     // The texture's GL name; a white one for nullptr or a picture without pixels.
     GLuint TextureOf(const Texture* texture);
     GLuint White() const { return white_; }
+    // A picture of six square faces side by side (+x, -x, +y, -y, +z, -z) as a cube map; 0 for
+    // nullptr or a picture of another shape. Premultiplied alpha, no mipmaps (a sky is only
+    // ever seen magnified).
+    GLuint CubeOf(const Texture* texture);
     // Where in the texture (0..1, v down the picture's rows) its pixels that are not clear
     // lie, a texel's margin around them; the whole of it for nullptr or an unknown texture.
     // Screen pictures are drawn over that part only: a software rasteriser shades and blends
@@ -71,6 +75,7 @@ class GpuCache {
     };
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
+    std::unordered_map<uint32_t, GpuTexture> cubes_;
     GLuint white_ = 0;
     GLuint repeat_ = 0;
     GLuint clamp_ = 0;

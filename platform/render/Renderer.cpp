@@ -184,6 +184,8 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
         throw std::runtime_error("OpenGL 3.3 is needed; the driver offers " +
                                  std::to_string(epoxy_gl_version() / 10) + "." +
                                  std::to_string(epoxy_gl_version() % 10));
+    // WebGL2 filters across a cube map's face edges always; desktop GL only when asked.
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 #endif
     // Vsync is a wish: some drivers (Xvfb's) cannot, and the game still runs.
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);

@@ -145,11 +145,16 @@ const char* const kShadowFragment = R"(void main() {}
 
 // The sky behind everything: depth 1, so only pixels nothing covered are shaded. Its colour
 // changes slowly over the screen and is worked out at the corners of a grid of cells; only
-// the sun's small disc is shaded per pixel, in a view that holds the sun.
+// the sun's small disc is shaded per pixel, in a view that holds the sun. With SKYBOX the
+// camera's sky picture is laid over the gradient by its alpha: one cube-map read a pixel, along
+// the interpolated ray (a cube map needs no unit vector).
 const char* const kSkyVertex = R"(uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 out vec3 vColor;
 out vec3 vRay;
+#ifdef SKYBOX
+out vec3 vGlow;
+#endif
 const int kColumns = 16;  // kSkyColumns, kSkyRows below
 const int kRows = 10;
 const ivec2 kCorner[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(0, 1), ivec2(1, 0),
@@ -161,7 +166,12 @@ void main() {
     vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
     vRay = dir;
+#ifdef SKYBOX
+    vColor = HazeColor(dir);
+    vGlow = SunGlow(max(dot(dir, uToLight), 0.0));
+#else
     vColor = HazeColor(dir) + SunGlow(max(dot(dir, uToLight), 0.0));
+#endif
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -171,9 +181,18 @@ const char* const kSkyFragment = R"(
 in vec3 vColor;
 in vec3 vRay;
 uniform float uSunInView;
+#ifdef SKYBOX
+in vec3 vGlow;
+uniform samplerCube uSkybox;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef SKYBOX
+    vec4 picture = texture(uSkybox, vRay);  // premultiplied
+    vec3 c = picture.rgb + vColor * (1.0 - picture.a) + vGlow;
+#else
     vec3 c = vColor;
+#endif
     if (uSunInView > 0.5) c += SunDisc(max(dot(normalize(vRay), uToLight), 0.0));
     fragColor = vec4(c, 1.0);
 }
@@ -332,6 +351,8 @@ void ScenePass::Init() {
                      lights + WithSky(kMeshFragment));
     shadow_ = Program("shadow", kShadowVertex, kShadowFragment);
     sky_ = Program("sky", WithSky(kSkyVertex), WithSky(kSkyFragment));
+    const std::string skybox = "#define SKYBOX 1\n";
+    skybox_ = Program("skybox", skybox + WithSky(kSkyVertex), skybox + WithSky(kSkyFragment));
     fullScreen_.Init();
     fx_.Init();
 
@@ -369,6 +390,7 @@ void ScenePass::Destroy() {
     meshLights_ = {};
     shadow_ = {};
     sky_ = {};
+    skybox_ = {};
     fullScreen_.Destroy();
     fx_.Destroy();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -552,19 +574,26 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     for (const Item* it : opaque) draw(*it);
     timer.Mark(stats.opaqueMs);
 
-    sky_.Use();
-    Set(sky_.Loc("uInverseViewProjection"), glm::inverse(view.viewProjection));
-    Set(sky_.Loc("uCameraPosition"), view.position);
-    Set(sky_.Loc("uZenith"), zenith);
-    Set(sky_.Loc("uHorizon"), horizon);
-    Set(sky_.Loc("uGround"), ground);
-    Set(sky_.Loc("uToLight"), sun.toLight);
-    Set(sky_.Loc("uSunColor"), sun.color);
+    const GLuint cube = cache.CubeOf(camera.skybox);
+    const Program& sky = cube ? skybox_ : sky_;
+    sky.Use();
+    Set(sky.Loc("uInverseViewProjection"), glm::inverse(view.viewProjection));
+    Set(sky.Loc("uCameraPosition"), view.position);
+    Set(sky.Loc("uZenith"), zenith);
+    Set(sky.Loc("uHorizon"), horizon);
+    Set(sky.Loc("uGround"), ground);
+    Set(sky.Loc("uToLight"), sun.toLight);
+    Set(sky.Loc("uSunColor"), sun.color);
     // The sun, infinitely far, in the view (with room for its disc)?
     const Vec4 sunClip = view.viewProjection * Vec4(sun.toLight, 0);
     const bool sunInView = sunClip.w > 0 && std::abs(sunClip.x) < sunClip.w * 1.1f &&
                            std::abs(sunClip.y) < sunClip.w * 1.1f;
-    Set(sky_.Loc("uSunInView"), sunInView ? 1.0f : 0.0f);
+    Set(sky.Loc("uSunInView"), sunInView ? 1.0f : 0.0f);
+    if (cube) {
+        glBindSampler(0, 0);  // the cube map's own filtering
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+        Set(sky.Loc("uSkybox"), 0);
+    }
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     // Rows of the sky's grid (from the bottom) whose corners all look far enough down are the
@@ -584,6 +613,10 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     if (firstRow < kSkyRows)
         fullScreen_.Draw(firstRow * kSkyColumns * 6, (kSkyRows - firstRow) * kSkyColumns * 6);
     ++stats.drawCalls;
+    if (cube) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        glBindSampler(0, cache.RepeatSampler());
+    }
     timer.Mark(stats.skyMs);
 
     if (!blended.empty()) {

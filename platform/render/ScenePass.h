@@ -62,6 +62,7 @@ class ScenePass {
     MeshProgram mesh_;        // sun, sky and haze
     MeshProgram meshLights_;  // and local lights, for what they reach
     Program shadow_, sky_;
+    Program skybox_;  // the sky picture over the gradient
     FxPass fx_;
     FullScreen fullScreen_;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;

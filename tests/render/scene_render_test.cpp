@@ -249,6 +249,67 @@ TEST(SceneRender, SkyShadesFromHorizonToTheCameraBackgroundOverhead) {
         EXPECT_TRUE(Near(down.At(0.5f, y), shaded, 3)) << y << " " << down.At(0.5f, y) << shaded;
 }
 
+// A sky picture of six faces, each a colour of its own; the +z face's top half another, to
+// show which way up the faces are; the -z face clear.
+std::unique_ptr<Texture> FacesTexture(const Rgb faces[6], Rgb upperFront, int n = 8) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < n; ++y)
+        for (int face = 0; face < 6; ++face)
+            for (int x = 0; x < n; ++x) {
+                const Rgb c = face == 4 && y < n / 2 ? upperFront : faces[face];
+                px.insert(px.end(),
+                          {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(face == 5 ? 0 : 255)});
+            }
+    return std::make_unique<Texture>("Faces", n * 6, n, std::move(px));
+}
+
+// The sky picture shows where nothing was drawn, each face toward its own axis, the right way
+// up; geometry hides it; where the picture is clear, and without a picture of the right shape,
+// the gradient shows.
+TEST(SceneRender, SkyPictureShowsWhereNoGeometryIsAlongItsFacesAxes) {
+    const Rgb faces[6] = {{200, 40, 40},  {40, 200, 40},  {40, 40, 200},
+                          {200, 200, 40}, {200, 40, 200}, {0, 0, 0}};
+    const Rgb upperFront{40, 200, 200}, boxColour{255, 255, 255};
+    Rig rig;
+    OPEN_OR_SKIP(rig, 200, 200);
+    Camera& cam = rig.AddCamera({0.2f, 0.4f, 0.8f, 1});
+    cam.fieldOfView = 90;
+    rig.Frame();
+    const Image gradient = rig.Shot();
+    cam.skybox = rig.Keep(FacesTexture(faces, upperFront));
+    rig.AddBox({-1.5f, 0, 3}, {2, 6, 1}, {1, 1, 1, 1});  // over the left third, looking +z
+
+    struct Case {
+        Vec3 look;  // where the camera looks
+        float fx, fy;
+        Rgb want;
+    } cases[] = {
+        {{0, 0, 1}, 0.8f, 0.75f, faces[4]},  // +z, lower half
+        {{0, 0, 1}, 0.8f, 0.25f, upperFront},   {{0, 0, 1}, 0.15f, 0.5f, boxColour},
+        {{1, 0, 0.001f}, 0.5f, 0.5f, faces[0]}, {{-1, 0, 0.001f}, 0.5f, 0.5f, faces[1]},
+        {{0, 1, 0.001f}, 0.5f, 0.5f, faces[2]}, {{0, -1, 0.001f}, 0.5f, 0.5f, faces[3]},
+    };
+    for (const Case& c : cases) {
+        cam.transform().LookAt(c.look * 10.0f);
+        rig.Frame();
+        const Image img = rig.Shot();
+        EXPECT_TRUE(Near(img.At(c.fx, c.fy), c.want, 12))
+            << "looking " << c.look.x << "," << c.look.y << "," << c.look.z << ": "
+            << img.At(c.fx, c.fy) << " vs " << c.want;
+    }
+    // Clear: the gradient, as it looks without a picture (the view is level both times).
+    cam.transform().LookAt({0, 0, -10});
+    rig.Frame();
+    EXPECT_TRUE(Near(rig.Shot().At(0.5f, 0.3f), gradient.At(0.5f, 0.3f), 6))
+        << rig.Shot().At(0.5f, 0.3f) << " vs " << gradient.At(0.5f, 0.3f);
+    // A picture that is not six squares wide: the gradient.
+    cam.skybox = rig.Keep(SolidTexture("Square", {255, 0, 0}));
+    cam.transform().LookAt({10, 0, 0});
+    rig.Frame();
+    EXPECT_TRUE(Near(rig.Shot().At(0.5f, 0.3f), gradient.At(0.5f, 0.3f), 6))
+        << rig.Shot().At(0.5f, 0.3f) << " vs " << gradient.At(0.5f, 0.3f);
+}
+
 // The sun's disc is shaded where the sun stands, in a view that holds it, and nowhere else.
 TEST(SceneRender, SunShowsItsDiscWhereItStandsInTheSky) {
     Rig rig;

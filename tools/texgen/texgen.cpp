@@ -181,6 +181,68 @@ Canvas Ground(int s, Rgba a, Rgba b, uint32_t salt) {
     return c;
 }
 
+// A theme's sky, laid over the renderer's gradient by alpha: a glow over the horizon, cloud on
+// a flat layer overhead (so it shrinks and thins toward the horizon), and for an overcast sky
+// a deck over everything. Clear below the horizon, where the ground's haze takes over.
+struct SkyLook {
+    Rgba glow;                 // its alpha: at its strongest, just over the horizon
+    float glowHeight;          // how high it reaches (sine of the elevation)
+    Rgba cloudTop, cloudBase;  // lit tops and shaded undersides; alpha: densest cover
+    float cover, softness;     // noise level where cloud starts, and how soft its edges are
+    float stretch;             // > 1: streaks along x (high, wind-drawn haze)
+    uint32_t salt;
+};
+
+float SkyNoise(float x, float y, uint32_t salt) {
+    // A lattice too big to repeat within the sky.
+    auto n = [&](float f, uint32_t s) { return TiledNoise(x * f / 4096, y * f / 4096, 4096, s); };
+    return n(1, salt) * 0.5f + n(2.1f, salt + 1) * 0.27f + n(4.3f, salt + 2) * 0.15f +
+           n(9.1f, salt + 3) * 0.08f;
+}
+
+Rgba Over(Rgba top, Rgba under) {
+    const float a = top.a + under.a * (1 - top.a);
+    if (a <= 0) return {0, 0, 0, 0};
+    auto ch = [&](float t, float u) { return (t * top.a + u * under.a * (1 - top.a)) / a; };
+    return {ch(top.r, under.r), ch(top.g, under.g), ch(top.b, under.b), a};
+}
+
+Rgba SkyAt(float dx, float dy, float dz, const SkyLook& k) {
+    const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float e = dy / len;
+    auto smooth = [](float a, float b, float x) {
+        const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    };
+    Rgba glow = k.glow;
+    glow.a *= smooth(-0.03f, 0.03f, e) * std::exp(-std::max(e, 0.0f) / k.glowHeight);
+    if (e <= 0.005f) return glow;
+    // Where the ray meets a cloud layer 1 unit up, in noise cells.
+    const float u = dx / len / (e + 0.05f) * 1.6f, v = dz / len / (e + 0.05f) * 1.6f;
+    const float n = SkyNoise(u / k.stretch + 40, v * k.stretch + 40, k.salt);
+    float cloud = smooth(k.cover, k.cover + k.softness, n) * smooth(0.01f, 0.25f, e);
+    // Thick cloud is lit on top and grey beneath.
+    const float lit = smooth(k.cover, k.cover + 0.35f, n);
+    Rgba c = Mix(k.cloudBase, k.cloudTop, 1 - lit * 0.8f);
+    c.a = k.cloudTop.a * cloud;
+    return Over(c, glow);
+}
+
+// Six square faces side by side in a GL cube map's order and orientation (+x, -x, +y, -y, +z,
+// -z), each face's rows from the top as the renderer uploads them.
+Canvas SkyBox(int n, const SkyLook& k) {
+    Canvas c(n * 6, n);
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float sc = (x + 0.5f) / n * 2 - 1, tc = (y + 0.5f) / n * 2 - 1;
+                float d[6][3] = {{1, -tc, -sc}, {-1, -tc, sc}, {sc, 1, tc},
+                                 {sc, -1, -tc}, {sc, -tc, 1},  {-sc, -tc, -1}};
+                c.Set(face * n + x, y, SkyAt(d[face][0], d[face][1], d[face][2], k));
+            }
+    return c;
+}
+
 // The race road, one picture across its whole width (u) and 12 m along it (v): white edge
 // lines, a dashed centre line, fine dark grain.
 Canvas Road(int s) {
@@ -373,5 +435,34 @@ int main(int argc, char** argv) {
     save(Swatches(256), "Scenery");
     save(Chequer(64), "Chequer");
     save(Kerb(64), "Kerb");
+    // Coast: a bright day with soft cumulus. Canyon: a warm dusty haze and thin streaks high up.
+    // Harbour: a grey-blue overcast deck with a pale band under it.
+    save(SkyBox(64, {{1, 0.97f, 0.9f, 0.35f},
+                     0.12f,
+                     {1, 1, 1, 0.95f},
+                     {0.7f, 0.74f, 0.82f, 1},
+                     0.56f,
+                     0.14f,
+                     1,
+                     21}),
+         "SkyCoast");
+    save(SkyBox(64, {{0.9f, 0.7f, 0.5f, 0.6f},
+                     0.2f,
+                     {1, 0.92f, 0.82f, 0.45f},
+                     {0.86f, 0.72f, 0.6f, 1},
+                     0.55f,
+                     0.2f,
+                     4,
+                     22}),
+         "SkyCanyon");
+    save(SkyBox(64, {{0.8f, 0.82f, 0.85f, 0.55f},
+                     0.15f,
+                     {0.66f, 0.7f, 0.76f, 0.92f},
+                     {0.5f, 0.54f, 0.61f, 1},
+                     0.15f,
+                     0.3f,
+                     1,
+                     23}),
+         "SkyHarbour");
     return failed ? 1 : 0;
 }

@@ -18,6 +18,7 @@ struct GearedRaceSpec {
     nlohmann::json scenery;
     std::string ground = "Grass";
     Vec4 sky{0.45f, 0.62f, 0.85f, 1};
+    std::string skybox;  // picture; "" for the gradient alone
 };
 
 // Writes content/scenes/<scene>.scene.json and the intro clip content/anims/<scene>_Intro.

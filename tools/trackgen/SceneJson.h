@@ -29,6 +29,13 @@ inline json Comp(const std::string& type, json fields = json::object()) {
     return {{"type", type}, {"fields", std::move(fields)}};
 }
 
+// A race camera's fields: its sky colour and, unless "", its sky picture.
+inline json CameraFields(const Vec4& sky, const std::string& skybox, float fieldOfView = 60) {
+    json f = {{"fieldOfView", fieldOfView}, {"farClip", 1500}, {"background", C(sky)}};
+    if (!skybox.empty()) f["skybox"] = Asset(skybox);
+    return f;
+}
+
 // A visible part: a primitive mesh placed, turned and sized on its own object.
 inline json Part(const std::string& name, const char* mesh, Vec3 at, Vec3 size, Vec4 colour,
                  Vec3 turn = Vec3(0)) {

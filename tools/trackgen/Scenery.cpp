@@ -602,6 +602,19 @@ Vec4 SkyColour(Theme theme) {
     }
 }
 
+const char* SkyTexture(Theme theme) {
+    switch (theme) {
+        case Theme::Coast:
+            return "SkyCoast";
+        case Theme::Canyon:
+            return "SkyCanyon";
+        case Theme::Harbour:
+            return "SkyHarbour";
+        default:
+            return "";
+    }
+}
+
 const char* GroundTexture(Theme theme) {
     return theme == Theme::Canyon ? "Dust" : "Grass";
 }

@@ -28,6 +28,8 @@ void WriteScenery(const Scenery& s, const std::string& name, const std::filesyst
 // The scene objects that draw it, and the theme's sky, ground picture and sun.
 nlohmann::json SceneryObject(const TrackSpec& spec, const Scenery& s);
 Vec4 SkyColour(Theme theme);
+// The theme's sky picture (texgen's), "" for none.
+const char* SkyTexture(Theme theme);
 const char* GroundTexture(Theme theme);
 
 }  // namespace apex::track

@@ -330,8 +330,7 @@ json Scene(const TrackSpec& spec, const TrackGeometry& g, PlayerRider rider, con
          {"position", V(g.grid[3].position - g.grid[3].forward * 7.0f + Vec3(0, 3, 0))},
          {"rotation", V(EulerOf(g.grid[3]) + Vec3(12, 0, 0))},
          {"components",
-          {Comp("Camera",
-                {{"fieldOfView", 60}, {"farClip", 1500}, {"background", C(SkyColour(spec.theme))}}),
+          {Comp("Camera", CameraFields(SkyColour(spec.theme), SkyTexture(spec.theme))),
            Comp("AudioSource", {{"playOnAwake", false}}),
            Comp("PlayFX",
                 {{"click", Asset("Click")}, {"buy", Asset("Buy")}, {"crash", Asset("Crash")}}),
@@ -484,6 +483,7 @@ int main(int argc, char** argv) {
                 geared.scenery = dressing;
                 geared.ground = GroundTexture(spec.theme);
                 geared.sky = SkyColour(spec.theme);
+                geared.skybox = SkyTexture(spec.theme);
                 const int zones = scenejson::WriteGearedRace(content, spec, g, geared);
                 std::printf("%s: %d laps, %d brake zones\n", geared.scene.c_str(), geared.laps,
                             zones);
