@@ -249,23 +249,23 @@ TEST(SceneRender, SkyShadesFromHorizonToTheCameraBackgroundOverhead) {
         EXPECT_TRUE(Near(down.At(0.5f, y), shaded, 3)) << y << " " << down.At(0.5f, y) << shaded;
 }
 
-// A sky picture of six faces, each a colour of its own; the +z face's top half another, to
+// A sky picture of six faces, each a colour of its own; the +z face's top quarter another, to
 // show which way up the faces are; the -z face clear.
 std::unique_ptr<Texture> FacesTexture(const Rgb faces[6], Rgb upperFront, int n = 8) {
     std::vector<uint8_t> px;
     for (int y = 0; y < n; ++y)
         for (int face = 0; face < 6; ++face)
             for (int x = 0; x < n; ++x) {
-                const Rgb c = face == 4 && y < n / 2 ? upperFront : faces[face];
+                const Rgb c = face == 4 && y < n / 4 ? upperFront : faces[face];
                 px.insert(px.end(),
                           {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(face == 5 ? 0 : 255)});
             }
     return std::make_unique<Texture>("Faces", n * 6, n, std::move(px));
 }
 
-// The sky picture shows where nothing was drawn, each face toward its own axis, the right way
-// up; geometry hides it; where the picture is clear, and without a picture of the right shape,
-// the gradient shows.
+// The sky picture shows where nothing was drawn (the sky is drawn only where the view looks
+// up), each face toward its own axis, the right way up; geometry hides it; where the picture is
+// clear, and without a picture of the right shape, the gradient shows.
 TEST(SceneRender, SkyPictureShowsWhereNoGeometryIsAlongItsFacesAxes) {
     const Rgb faces[6] = {{200, 40, 40},  {40, 200, 40},  {40, 40, 200},
                           {200, 200, 40}, {200, 40, 200}, {0, 0, 0}};
@@ -284,10 +284,10 @@ TEST(SceneRender, SkyPictureShowsWhereNoGeometryIsAlongItsFacesAxes) {
         float fx, fy;
         Rgb want;
     } cases[] = {
-        {{0, 0, 1}, 0.8f, 0.75f, faces[4]},  // +z, lower half
-        {{0, 0, 1}, 0.8f, 0.25f, upperFront},   {{0, 0, 1}, 0.15f, 0.5f, boxColour},
-        {{1, 0, 0.001f}, 0.5f, 0.5f, faces[0]}, {{-1, 0, 0.001f}, 0.5f, 0.5f, faces[1]},
-        {{0, 1, 0.001f}, 0.5f, 0.5f, faces[2]}, {{0, -1, 0.001f}, 0.5f, 0.5f, faces[3]},
+        {{0, 0, 1}, 0.8f, 0.4f, faces[4]},  // +z, a little up
+        {{0, 0, 1}, 0.8f, 0.1f, upperFront},    {{0, 0, 1}, 0.15f, 0.4f, boxColour},
+        {{1, 0, 0.001f}, 0.5f, 0.4f, faces[0]}, {{-1, 0, 0.001f}, 0.5f, 0.4f, faces[1]},
+        {{0, 1, 0.001f}, 0.5f, 0.5f, faces[2]},
     };
     for (const Case& c : cases) {
         cam.transform().LookAt(c.look * 10.0f);
