@@ -7,6 +7,11 @@
 
 namespace bike_test {
 
+// The body's spin in its own axes (x pitch, y yaw, z roll).
+inline apex::Vec3 LocalSpin(const Bike& b) {
+    return glm::inverse(b.body->rotation()) * b.body->angularVelocity();
+}
+
 // Where a test bike stands. In the air it is weightless and 50 m up, so it keeps any velocity it
 // is given exactly; on the ground it stands on flat ground; bare leaves the world empty.
 enum class Stage { Air, Ground, Bare };

@@ -16,10 +16,6 @@ using namespace bike_test;
 
 namespace {
 
-Vec3 LocalSpin(const Bike& b) {
-    return glm::inverse(b.body->rotation()) * b.body->angularVelocity();
-}
-
 struct Controller : ControllerScene {
     explicit Controller(Stage stage, BikeSpec spec = {}) : ControllerScene(stage, spec) {
         rig.waypoints->SetName("WayPoint Container");

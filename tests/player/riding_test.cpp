@@ -14,10 +14,6 @@ using namespace bike_test;
 
 namespace {
 
-Vec3 LocalSpin(const Bike& b) {
-    return glm::inverse(b.body->rotation()) * b.body->angularVelocity();
-}
-
 TEST(Riding, ThrottleDrivesForwardAndPositiveSteerTurnsRight) {
     PlayerScene s(Stage::Ground);
     s.rig.Seconds(0.5);

@@ -21,7 +21,7 @@ constexpr double kIntro = 2.5;  ///< s, the intro clip's length
 
 // An intro rig with its camera and clip, a chase camera, four riders that note the messages
 // they get, four countdown labels and one HUD object.
-struct StartLine {
+struct IntroStart {
     Rig& rig;
     AnimationClip intro{"Intro"};
     std::vector<std::string> journal;
@@ -33,7 +33,7 @@ struct StartLine {
     RaceTimer* clock = nullptr;
     Starter* starter = nullptr;
 
-    StartLine(Rig& r, int countMax) : rig(r) {
+    IntroStart(Rig& r, int countMax) : rig(r) {
         Engine& e = rig.engine;
         intro.length = float(kIntro);
         follow = &e.CreateObject("Main Camera");
@@ -69,7 +69,7 @@ struct StartLine {
         starter->UIContents = {hud};
         starter->CamAnim = "Intro";
     }
-    ~StartLine() { rig.engine.DestroySceneObjects(); }
+    ~IntroStart() { rig.engine.DestroySceneObjects(); }
 
     // Which label shows: its index, -1 for none, -2 for more than one.
     int Shown() const {
@@ -85,7 +85,7 @@ struct StartLine {
 
 TEST(Starter, IntroThenOneLabelASecondThenControlsTheClockAndTheRigGoes) {
     Rig rig;
-    StartLine s(rig, 3);
+    IntroStart s(rig, 3);
     struct Step {
         double at;  ///< s after the scene started
         int label;
@@ -119,7 +119,7 @@ TEST(Starter, IntroThenOneLabelASecondThenControlsTheClockAndTheRigGoes) {
 
 TEST(Starter, ACountOfZeroShowsLabelZeroWithoutTheHud) {
     Rig rig;
-    StartLine s(rig, 0);
+    IntroStart s(rig, 0);
     rig.Seconds(kIntro + 0.5);
     EXPECT_EQ(s.Shown(), 0);
     EXPECT_FALSE(s.hud->activeSelf());
@@ -130,7 +130,7 @@ TEST(Starter, ACountOfZeroShowsLabelZeroWithoutTheHud) {
 
 TEST(Starter, APauseHoldsTheCount) {
     Rig rig;
-    StartLine s(rig, 3);
+    IntroStart s(rig, 3);
     rig.Seconds(kIntro + 1.5);
     ASSERT_EQ(s.Shown(), 2);
     rig.engine.time().SetTimeScale(0);

@@ -23,7 +23,7 @@ BoxCollider& Rider(Engine& e, const char* name, const char* tag) {
 }
 
 // The player with its checkpoint list and `count` checkpoint volumes, started.
-struct Track {
+struct Course {
     Rig rig;
     std::vector<std::string> journal;
     GameObject* player = nullptr;
@@ -31,7 +31,7 @@ struct Track {
     BoxCollider* enemyBox = nullptr;
     std::vector<checkpoints*> gates;
 
-    explicit Track(int count, bool withPlayer = true) {
+    explicit Course(int count, bool withPlayer = true) {
         // Left over from an earlier race: the start must reset them.
         CarCheckpoint::currentCheckpoint = 3;
         CarCheckpoint::currentLap = 9;
@@ -52,7 +52,7 @@ struct Track {
         }
         rig.Frame();
     }
-    ~Track() { rig.engine.DestroySceneObjects(); }
+    ~Course() { rig.engine.DestroySceneObjects(); }
     void Pass(int gate, Collider& who) { gates[gate]->OnTriggerEnter(who); }
 };
 
@@ -80,7 +80,7 @@ TEST(Checkpoints, CountOnlyTheExpectedOneAndRaiseTheLapAtTheLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " gates, " << c.passes.size() << " passes");
-        Track t(c.count);
+        Course t(c.count);
         EXPECT_EQ(CarCheckpoint::currentLap, 0);
         EXPECT_EQ(CarCheckpoint::currentCheckpoint, 0);
         for (int g : c.passes) t.Pass(g, *t.playerBox);
@@ -91,7 +91,7 @@ TEST(Checkpoints, CountOnlyTheExpectedOneAndRaiseTheLapAtTheLine) {
 }
 
 TEST(Checkpoints, FourLapsEndWithLapFiveAtTheLine) {
-    Track t(4);
+    Course t(4);
     auto& pos = t.player->AddComponent<myPosition>();
     for (int lap = 0; lap < 4; ++lap)
         for (int g = 0; g < 4; ++g) t.Pass(g, *t.playerBox);
@@ -103,12 +103,12 @@ TEST(Checkpoints, FourLapsEndWithLapFiveAtTheLine) {
 }
 
 TEST(Checkpoints, OthersAndAMissingPlayerAreIgnored) {
-    Track t(3);
+    Course t(3);
     t.Pass(0, *t.enemyBox);
     EXPECT_TRUE(t.journal.empty());
     EXPECT_EQ(CarCheckpoint::currentLap, 0);
 
-    Track lonely(3, false);  // no "MotoPlayer": nothing to count for
+    Course lonely(3, false);  // no "MotoPlayer": nothing to count for
     BoxCollider& stray = Rider(lonely.rig.engine, "Stray", "Player");
     lonely.Pass(0, stray);
     EXPECT_EQ(CarCheckpoint::currentLap, 9) << "no start reset them, no passage moved them";
@@ -119,7 +119,7 @@ TEST(Checkpoints, OthersAndAMissingPlayerAreIgnored) {
 TEST(Checkpoints, ForgetThePlayerWhenTheSceneGoes) {
     // A class-wide pointer into a freed scene would be read by the next state hash.
     {
-        Track t(2);
+        Course t(2);
         EXPECT_EQ(checkpoints::playerTransform, &t.player->transform());
     }
     EXPECT_EQ(checkpoints::playerTransform, nullptr);

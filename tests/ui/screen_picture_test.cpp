@@ -7,12 +7,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/ScreenPicture.h"
-
-namespace apex {
-inline void PrintTo(const Rect& r, std::ostream* o) {
-    *o << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
-}
-}  // namespace apex
+#include "tests/ui/UiRig.h"
 
 using namespace apex;
 

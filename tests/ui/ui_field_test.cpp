@@ -11,7 +11,7 @@ using apex::test::UiRig;
 
 namespace {
 
-constexpr Vec2 kName{150, 520}, kTeam{150, 620}, kGo{650, 150}, kNothing{1000, 700};
+constexpr Vec2 kNameField{150, 520}, kTeam{150, 620}, kGo{650, 150}, kNothing{1000, 700};
 
 struct Entry {
     UiRig rig;
@@ -52,7 +52,7 @@ TEST(UiInputField, TypingEditsTheFocusedField) {
         Entry e;
         e.name.characterLimit = c.limit;
         e.name.text = c.before;
-        e.rig.Click(kName);
+        e.rig.Click(kNameField);
         ASSERT_TRUE(e.name.focused);
         e.rig.Keys(c.keys);
         EXPECT_EQ(e.name.text, c.after);
@@ -66,7 +66,7 @@ TEST(UiInputField, FocusFollowsClicks) {
     e.rig.Keys({"a"});
     EXPECT_EQ(e.name.text, "") << "nothing is focused before a click";
 
-    e.rig.Click(kName);
+    e.rig.Click(kNameField);
     e.rig.Click(kTeam);
     EXPECT_FALSE(e.name.focused);
     EXPECT_TRUE(e.team.focused);
@@ -81,12 +81,12 @@ TEST(UiInputField, FocusFollowsClicks) {
     EXPECT_FALSE(e.team.focused) << "a click on a button";
 
     // A press that began on the field and slid off it is no click: the field does not focus.
-    e.rig.Frame(std::vector<test::Ev>{{test::Ev::Down, kName}});
+    e.rig.Frame(std::vector<test::Ev>{{test::Ev::Down, kNameField}});
     e.rig.Frame(std::vector<test::Ev>{{test::Ev::Up, kNothing}});
     EXPECT_FALSE(e.name.focused);
 
     // Hidden, it loses the focus and with it the keys, also once shown again.
-    e.rig.Click(kName);
+    e.rig.Click(kNameField);
     e.name.gameObject().SetActive(false);
     e.rig.Keys({"c"});
     e.name.gameObject().SetActive(true);
@@ -141,7 +141,7 @@ TEST(UiInputField, ShowsPlaceholderDimmedUntilThereIsTextAndACaretWhileFocused) 
     EXPECT_EQ(labelOf().style, &look);
     EXPECT_EQ(gui.FindText("Your name"), nullptr);
 
-    e.rig.Click(kName);
+    e.rig.Click(kNameField);
     EXPECT_EQ(labelOf().text, "Rider|");
     e.name.text.clear();
     e.rig.Frame();
