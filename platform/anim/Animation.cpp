@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,6 +14,17 @@
 #include "platform/scene/Registry.h"
 
 namespace apex {
+
+Quat AnimationClip::TurnAt(size_t track, size_t key) const {
+    const Vec3& e = tracks[track].rotation[key];
+    if (turns_.size() != tracks.size()) turns_.resize(tracks.size());
+    std::vector<Turn>& keys = turns_[track];
+    if (keys.size() != tracks[track].rotation.size())
+        keys.assign(tracks[track].rotation.size(), {});
+    Turn& t = keys[key];
+    if (!t.set || std::memcmp(&t.from, &e, sizeof e) != 0) t = {e, EulerToQuat(e), true};
+    return t.q;
+}
 
 namespace {
 

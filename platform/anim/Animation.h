@@ -35,6 +35,18 @@ class AnimationClip : public Asset {
     float length = 1;  ///< s
     bool loop = false;
     std::vector<Track> tracks;
+
+    // A rotation key as a quaternion. Posing reads two keys of every track every frame, so
+    // each key's is worked out once and kept while its angles stay the same to the bit.
+    Quat TurnAt(size_t track, size_t key) const;
+
+  private:
+    struct Turn {
+        Vec3 from{0};
+        Quat q{1, 0, 0, 0};
+        bool set = false;
+    };
+    mutable std::vector<std::vector<Turn>> turns_;
 };
 
 enum class QueueMode { CompleteOthers, PlayNow };

@@ -72,8 +72,8 @@ void BlendPose(Component& owner, const std::vector<ClipSample>& samples,
                 b.positionWeight += s.weight;
             }
             if (!track.rotation.empty()) {
-                const Quat q = ShortSlerp(EulerToQuat(track.rotation[k.i0]),
-                                          EulerToQuat(track.rotation[k.i1]), k.u);
+                const size_t at = size_t(&track - s.clip->tracks.data());
+                const Quat q = ShortSlerp(s.clip->TurnAt(at, k.i0), s.clip->TurnAt(at, k.i1), k.u);
                 const float before = b.rotationWeight;
                 b.rotationWeight += s.weight;
                 b.rotation =

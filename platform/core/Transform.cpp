@@ -16,11 +16,17 @@ Mat4 Transform::localToWorldMatrix() const {
                  Vec4(r[2] * localScale_.z, 0), Vec4(localPosition_ + Vec3(0), 1));
     world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
     worldMoved_ = false;
+    inverseKept_ = false;
     return world_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    localToWorldMatrix();
+    if (!inverseKept_) {
+        inverse_ = glm::inverse(world_);
+        inverseKept_ = true;
+    }
+    return inverse_;
 }
 
 Vec3 Transform::position() const {

@@ -97,6 +97,9 @@ class Transform {
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool worldMoved_ = true;
     mutable bool rotationMoved_ = true;
+    // Its inverse, kept until world_ is worked out again.
+    mutable Mat4 inverse_{1};
+    mutable bool inverseKept_ = false;
 };
 
 }  // namespace apex
