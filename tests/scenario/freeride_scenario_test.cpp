@@ -91,6 +91,17 @@ TEST(FreeRideScenario, TheScriptedRideJumpsBothRampsInAWheelie) {
     EXPECT_EQ(r.app->engine().log().Count(LogLevel::Error), 0);
 }
 
+// An input script: full throttle from 1 s, then `key` held down from `at` s on.
+fs::path ThrottleThenHold(const std::string& tag, const char* key, double at) {
+    const fs::path script =
+        fs::temp_directory_path() / ("apex_ride_" + tag + std::to_string(::getpid()) + key);
+    std::ofstream(script) << R"({"t":1,"key":"down","name":"w"})"
+                          << "\n"
+                          << R"({"t":)" << at << R"(,"key":"down","name":")" << key << R"("})"
+                          << "\n";
+    return script;
+}
+
 // Full throttle, then the steering held hard over, both ways, at three speeds up to the limiter:
 // the bike leans into the turn as far as the engine's lean goes, its roll being that lean and
 // nothing else, keeps both wheels on the field and its nose along its path. Once the tyres rolled
@@ -109,12 +120,7 @@ class FreeRideHardTurn : public ::testing::TestWithParam<HardTurn> {};
 
 TEST_P(FreeRideHardTurn, LeansAsTheEngineSaysAndStaysOnTheGround) {
     const HardTurn c = GetParam();
-    const fs::path script =
-        fs::temp_directory_path() / ("apex_ride_turn_" + std::to_string(::getpid()) + c.key);
-    std::ofstream(script) << R"({"t":1,"key":"down","name":"w"})"
-                          << "\n"
-                          << R"({"t":)" << c.at << R"(,"key":"down","name":")" << c.key << R"("})"
-                          << "\n";
+    const fs::path script = ThrottleThenHold("turn", c.key, c.at);
     Ride r("FreeRide", script.string());
     GameObject& bike = *r.app->engine().Find("MotorBike");
     const auto& engine = *bike.GetComponent<MotorBike_Engine>();
@@ -240,12 +246,7 @@ class FreeRideIntoABox : public ::testing::TestWithParam<IntoABox> {};
 
 TEST_P(FreeRideIntoABox, DISABLED_StopsAtTheFaceAndStaysOnTheGround) {
     const IntoABox c = GetParam();
-    const fs::path script =
-        fs::temp_directory_path() / ("apex_ride_box_" + std::to_string(::getpid()) + c.key);
-    std::ofstream(script) << R"({"t":1,"key":"down","name":"w"})"
-                          << "\n"
-                          << R"({"t":)" << c.at << R"(,"key":"down","name":")" << c.key << R"("})"
-                          << "\n";
+    const fs::path script = ThrottleThenHold("box", c.key, c.at);
     Ride r("FreeRide", script.string());
     fs::remove(script);
     Engine& engine = r.app->engine();
