@@ -119,9 +119,10 @@ struct Gui::Impl {
         return item;
     }
     std::vector<std::string> spareTexts;
-    // An item inside a fitted picture the same component drew before keeps its place on the
-    // picture: where it sat on the picture as fitted on the 1280 x 800 layout, it sits on the
-    // picture as fitted on this screen. On a screen of the layout's shape nothing moves.
+    // An item inside a fitted picture its object drew before keeps its place on the picture:
+    // where it sat on the picture as fitted on the 1280 x 800 layout, it sits on the picture as
+    // fitted on this screen. On a screen of the layout's shape nothing moves. The object, not
+    // the component: a HUD's captions come from one component, its boxes from another.
     void Place(GuiItem& item) const;
     bool BeganInside(const Pointer& p, const Rect& screen) const {
         return p.knownStart && screen.Contains(p.start) && screen.Contains(p.at);
@@ -134,8 +135,9 @@ void Gui::Impl::Place(GuiItem& item) const {
     const Rect& v = item.virtualRect;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const GuiItem& pic = *it;
-        if (pic.by != by || pic.kind != GuiItem::Kind::Texture ||
-            pic.scaleMode != ScaleMode::ScaleToFit || !pic.texture)
+        if (!pic.by || &pic.by->gameObject() != &by->gameObject() ||
+            pic.kind != GuiItem::Kind::Texture || pic.scaleMode != ScaleMode::ScaleToFit ||
+            !pic.texture)
             continue;
         const Rect& pv = pic.virtualRect;
         if (v.x < pv.x || v.y < pv.y || v.x + v.width > pv.x + pv.width ||

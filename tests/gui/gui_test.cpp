@@ -322,3 +322,37 @@ TEST(GuiDisplayList, EachItemNamesTheComponentWhosePassDrewIt) {
     EXPECT_EQ(rig.gui->FindText("theirs")->by, &other);
     EXPECT_EQ(rig.engine.guiCaller(), nullptr) << "outside the passes";
 }
+
+// On a wider screen than the layout a fitted box keeps its shape; what its object writes inside
+// it must stay on the box, whichever of the object's components writes it.
+TEST(GuiPlace, AnItemInsideItsObjectsFittedPictureStaysOnThePicture) {
+    struct Case {
+        const char* name;
+        float sx;  // the virtual screen's stretch in x (y is 1)
+        bool sameObject;
+        Rect expect;
+    };
+    const std::vector<Case> cases = {
+        {"same object, wide screen", 2, true, {2100, 0, 100, 50}},
+        {"another object's picture is no anchor", 2, false, {2000, 0, 200, 50}},
+        {"the layout's shape moves nothing", 1, true, {1000, 0, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiRig rig(int(1280 * c.sx), 800);
+        Texture box("Box", 200, 100);
+        rig.panel->draw = [&](Gui& g) {
+            g.ScaleMatrix(c.sx, 1);
+            g.DrawTexture({1000, 0, 200, 100}, &box);
+        };
+        GameObject& writer = c.sameObject ? rig.panel->gameObject() : rig.engine.CreateObject("W");
+        auto& caption = writer.AddComponent<test::Panel>();
+        caption.draw = [&](Gui& g) {
+            g.ScaleMatrix(c.sx, 1);
+            g.Label({1000, 0, 100, 50}, "CAPTION");
+        };
+        rig.Frame();
+        ASSERT_NE(rig.gui->FindText("CAPTION"), nullptr);
+        EXPECT_EQ(rig.gui->FindText("CAPTION")->rect, c.expect);
+    }
+}
