@@ -77,7 +77,11 @@ Canvas RoundButton(int s, Rgba fill, const std::function<float(float, float)>& s
     return c;
 }
 
-Canvas Speedometer(int s, const Font& f) {
+// A round dial face: `ticks` + 1 ticks from `fromDeg` clockwise over `sweepDeg` (0 is right,
+// y down), every `majorEvery`-th long and labelled, the ones from `redFrom` in the accent colour.
+Canvas Dial(int s, const Font& f, float fromDeg, float sweepDeg, int ticks, int majorEvery,
+            int redFrom, const std::function<std::string(int)>& label, const std::string& unit,
+            float unitY, float unitSize) {
     Canvas c(s, s);
     const float m = s / 2.f;
     c.Fill([&](float x, float y) { return Circle(x, y, m, m, m - 2); },
@@ -86,14 +90,13 @@ Canvas Speedometer(int s, const Font& f) {
            [&](float, float y) {
                return Mix(Rgba{0.18f, 0.2f, 0.26f, 0.95f}, kInk, y / s);
            });
-    // Ticks from 0 to 120 over 240 degrees: the reading seldom passes 100.
-    for (int i = 0; i <= 24; ++i) {
-        const float a = (-210.0f + 240.0f * i / 24) * 3.14159265f / 180;
-        const bool major = i % 4 == 0;
+    for (int i = 0; i <= ticks; ++i) {
+        const float a = (fromDeg + sweepDeg * i / ticks) * 3.14159265f / 180;
+        const bool major = i % majorEvery == 0;
         const float r0 = m * (major ? 0.68f : 0.76f), r1 = m * 0.84f;
         const float ax = m + std::cos(a) * r0, ay = m + std::sin(a) * r0;
         const float bx = m + std::cos(a) * r1, by = m + std::sin(a) * r1;
-        const Rgba col = i >= 20 ? kAccent : kWhite;
+        const Rgba col = i >= redFrom ? kAccent : kWhite;
         c.Fill(
             [&](float x, float y) {
                 const float ex = bx - ax, ey = by - ay;
@@ -102,12 +105,29 @@ Canvas Speedometer(int s, const Font& f) {
                 return std::hypot(x - (ax + ex * t), y - (ay + ey * t)) - (major ? 2.5f : 1.2f);
             },
             [&](float, float) { return col; });
-        if (major)
-            f.Draw(c, std::to_string(i * 5), m + std::cos(a) * m * 0.52f,
-                   m + std::sin(a) * m * 0.52f, s * 0.07f, kWhite);
+        if (major && !label(i).empty())
+            f.Draw(c, label(i), m + std::cos(a) * m * 0.52f, m + std::sin(a) * m * 0.52f, s * 0.07f,
+                   kWhite);
     }
-    f.Draw(c, "km/h", m, m * 1.55f, s * 0.07f, Rgba{0.8f, 0.85f, 0.9f, 1});
+    f.Draw(c, unit, m, m * unitY, s * unitSize, Rgba{0.8f, 0.85f, 0.9f, 1});
     return c;
+}
+
+// 0 to 120 over 240 degrees: the reading seldom passes 100.
+Canvas Speedometer(int s, const Font& f) {
+    return Dial(
+        s, f, -210, 240, 24, 4, 20, [](int i) { return std::to_string(i * 5); }, "km/h", 1.55f,
+        0.07f);
+}
+
+// The geared bikes' rev counter, drawn for the needle the HUD turns by engine speed: 20 rpm a
+// degree from straight down-left at 0 (175 degrees from up). Ticks every 250 rpm to 5000; the
+// unit sits between the gear and the speed readouts, and 0 has no number: the speed covers it.
+Canvas Tachometer(int s, const Font& f) {
+    return Dial(
+        s, f, -265, 250, 20, 4, 16,
+        [](int i) { return i == 0 ? std::string() : std::to_string(i / 4); }, "RPM x1000", 1.27f,
+        0.06f);
 }
 
 // The speedometer's needle on a clear square the dial's size, pointing straight up from the
@@ -369,6 +389,7 @@ int main(int argc, char** argv) {
     save(Panel(256, 128, bold, "POSITION"), "HudPositionPanel");
     save(Panel(256, 128, bold, "LAP"), "HudLapPanel");
     save(Speedometer(256, bold), "HudSpeedometer");
+    save(Tachometer(256, bold), "HudTachometer");
     save(Panel(256, 96, bold, ""), "HudSpeedPanel");
     // Captions come from the HUD's own text, so these boxes carry none.
     save(Panel(256, 128, bold, ""), "HudBox");

@@ -305,7 +305,7 @@ int WriteGearedRace(const std::filesystem::path& content, const TrackSpec& track
                               {"depth", 1}}),
              Comp("RaceTimer", {{"myTimerLabel", Obj("HUD/Clock")}})}}},
           Label("WrongWay", "WRONG WAY", R(340, 160, 600, 90), "HudBig", false),
-          Picture("Dial", "HudSpeedometer", R(540, 540, 200, 200), 1),
+          Picture("Dial", "HudTachometer", R(540, 540, 200, 200), 1),
           Picture("Needle", "LoadingBarFill", R(636, 570, 8, 70), 2, {0.5f, 1}),
           Label("Speed", "0", R(560, 680, 160, 50), "HudBig", true, 3),
           Label("Gear", "N", R(600, 600, 80, 50), "HudBig", true, 3),
