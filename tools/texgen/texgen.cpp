@@ -35,7 +35,7 @@ const Rgba kWhite{1, 1, 1, 1}, kInk{0.06f, 0.07f, 0.1f, 0.86f}, kAccent{1.0f, 0.
     kEdge{1, 1, 1, 0.9f};
 
 // A dark glassy panel with a bright rim.
-Canvas Panel(int w, int h, const Font& f, const std::string& title) {
+Canvas Panel(int w, int h, const Font& f, const std::string& title, float titleSize = 0.09f) {
     Canvas c(w, h);
     const float r = std::min(w, h) * 0.12f;
     c.Fill([&](float x, float y) { return RoundRect(x, y, 2, 2, w - 2.f, h - 2.f, r); },
@@ -44,7 +44,7 @@ Canvas Panel(int w, int h, const Font& f, const std::string& title) {
            [&](float, float y) {
                return Mix(Rgba{0.16f, 0.18f, 0.24f, 0.92f}, kInk, y / h);
            });
-    if (!title.empty()) f.Draw(c, title, w / 2.f, h * 0.14f, h * 0.09f, kAccent);
+    if (!title.empty()) f.Draw(c, title, w / 2.f, h * (0.05f + titleSize), h * titleSize, kAccent);
     return c;
 }
 
@@ -386,8 +386,9 @@ int main(int argc, char** argv) {
     const Rgba blueTop{0.2f, 0.55f, 1.0f, 1}, blueBottom{0.05f, 0.25f, 0.6f, 1};
     const Rgba greenTop{0.25f, 0.8f, 0.35f, 1}, greenBottom{0.05f, 0.45f, 0.12f, 1};
 
-    save(Panel(256, 128, bold, "POSITION"), "HudPositionPanel");
-    save(Panel(256, 128, bold, "LAP"), "HudLapPanel");
+    // HUD boxes are small on screen: their captions as big as the race HUD's own.
+    save(Panel(256, 128, bold, "POSITION", 0.16f), "HudPositionPanel");
+    save(Panel(256, 128, bold, "LAP", 0.16f), "HudLapPanel");
     save(Speedometer(256, bold), "HudSpeedometer");
     save(Tachometer(256, bold), "HudTachometer");
     save(Panel(256, 96, bold, ""), "HudSpeedPanel");
