@@ -117,7 +117,13 @@ WorldImpl::~WorldImpl() {
 }
 
 void WorldImpl::Build() {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools start with room for 4096 contacts and pair algorithms (4.4 MB, all of it
+    // written before the first step); our busiest scenes use under 70 and 160. Past its pool
+    // Bullet takes memory from the heap, so this only sets what is kept ready.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
