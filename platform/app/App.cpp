@@ -24,6 +24,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/SdlInput.h"
+#include "platform/input/SdlLibrary.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -435,7 +436,7 @@ void App::OpenWindow() {
     feed_->SetPump([this] {
         if (!renderer_->PollEvents(input_)) engine_.Quit();
         // A race keeps the screen awake, as on a phone.
-        if (input_.sleepTimeout() == InputState::kNeverSleep) SDL_DisableScreenSaver();
+        if (input_.sleepTimeout() == InputState::kNeverSleep) Sdl().SDL_DisableScreenSaver();
     });
 }
 

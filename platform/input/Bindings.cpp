@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonRead.h"
+#include "platform/input/SdlLibrary.h"
 
 namespace apex {
 namespace {
@@ -174,9 +175,9 @@ std::filesystem::path Bindings::DefaultPath() {
     const char* home = std::getenv("HOME");
     if (home && *home) return fs::path(home) / ".config" / rel;
     // No home (a phone): the app's private folder.
-    if (char* pref = SDL_GetPrefPath("", "apexride")) {
+    if (char* pref = Sdl().SDL_GetPrefPath("", "apexride")) {
         fs::path p = fs::path(pref) / "controls.json";
-        SDL_free(pref);
+        Sdl().SDL_free(pref);
         return p;
     }
     return rel;

@@ -1,5 +1,7 @@
 #include "platform/input/ScriptedInput.h"
 
+#include "platform/input/PadNames.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -238,33 +240,8 @@ void ParseMouse(const json& obj, Event& e, DownSet& down) {
     }
 }
 
-// SDL's names of pad buttons and axes; kept here so scripts stay free of SDL.
-constexpr std::string_view kPadButtons[] = {"a",
-                                            "b",
-                                            "x",
-                                            "y",
-                                            "back",
-                                            "guide",
-                                            "start",
-                                            "leftstick",
-                                            "rightstick",
-                                            "leftshoulder",
-                                            "rightshoulder",
-                                            "dpup",
-                                            "dpdown",
-                                            "dpleft",
-                                            "dpright",
-                                            "misc1",
-                                            "paddle1",
-                                            "paddle2",
-                                            "paddle3",
-                                            "paddle4",
-                                            "touchpad"};
-constexpr std::string_view kPadAxes[] = {"leftx",  "lefty",       "rightx",
-                                         "righty", "lefttrigger", "righttrigger"};
-
 template <size_t N>
-bool Known(const std::string_view (&names)[N], std::string_view name) {
+bool Known(const std::array<std::string_view, N>& names, std::string_view name) {
     for (std::string_view n : names)
         if (n == name) return true;
     return false;
@@ -277,7 +254,7 @@ void ParsePad(const json& obj, Event& e, DownSet& down) {
         e.kind = Kind::PadAxis;
         if (!obj.contains("name")) Fail("pad \"axis\" needs \"name\"");
         e.name = StringField(obj, "name");
-        if (!Known(kPadAxes, e.name))
+        if (!Known(kPadAxisNames, e.name))
             Fail("unknown pad axis " + Quote(e.name) +
                  " (leftx, lefty, rightx, righty, lefttrigger or righttrigger)");
         if (!obj.contains("value")) Fail("pad \"axis\" needs \"value\"");
@@ -291,7 +268,7 @@ void ParsePad(const json& obj, Event& e, DownSet& down) {
     std::string what = "pad " + Quote(verb);
     if (!obj.contains("button")) Fail(what + " needs \"button\"");
     e.name = StringField(obj, "button");
-    if (!Known(kPadButtons, e.name))
+    if (!Known(kPadButtonNames, e.name))
         Fail("unknown pad button " + Quote(e.name) + " (a, b, x, y, back, start, dpleft, ...)");
     what += " for " + Quote(e.name);
     const bool isDown = down.pad.count(e.name) > 0;

@@ -5,7 +5,14 @@
 
 #include <SDL.h>
 
+#include "platform/input/PadNames.h"
+#include "platform/input/SdlLibrary.h"
+
 namespace apex {
+
+static_assert(kPadButtonNames.size() == SDL_CONTROLLER_BUTTON_MAX);
+static_assert(kPadAxisNames.size() == SDL_CONTROLLER_AXIS_MAX);
+
 namespace {
 
 // A resting stick is rarely exactly centred; its drift must not steer.
@@ -42,27 +49,27 @@ bool Finite(glm::vec2 v) {
 
 SdlInput::~SdlInput() {
     // After SDL_Quit the handles are gone already.
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    if (SdlStarted(SDL_INIT_GAMECONTROLLER)) {
         for (auto& [id, pad] : pads_) {
-            if (pad.controller) SDL_GameControllerClose(pad.controller);
+            if (pad.controller) Sdl().SDL_GameControllerClose(pad.controller);
         }
     }
-    if (accel_ && SDL_WasInit(SDL_INIT_SENSOR)) SDL_SensorClose(accel_);
+    if (accel_ && SdlStarted(SDL_INIT_SENSOR)) Sdl().SDL_SensorClose(accel_);
 }
 
 void SdlInput::OpenDevices() {
-    if (!accel_ && SDL_WasInit(SDL_INIT_SENSOR)) {
-        for (int i = 0; i < SDL_NumSensors(); ++i) {
-            if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-            accel_ = SDL_SensorOpen(i);
+    if (!accel_ && SdlStarted(SDL_INIT_SENSOR)) {
+        for (int i = 0; i < Sdl().SDL_NumSensors(); ++i) {
+            if (Sdl().SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+            accel_ = Sdl().SDL_SensorOpen(i);
             if (accel_) {
-                accelId_ = SDL_SensorGetInstanceID(accel_);
+                accelId_ = Sdl().SDL_SensorGetInstanceID(accel_);
                 break;
             }
         }
     }
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        const SDL_DisplayOrientation o = SDL_GetDisplayOrientation(0);
+    if (SdlStarted(SDL_INIT_VIDEO)) {
+        const SDL_DisplayOrientation o = Sdl().SDL_GetDisplayOrientation(0);
         if (o != SDL_ORIENTATION_UNKNOWN) orientation_ = o;
     }
 }
@@ -243,8 +250,7 @@ void SdlInput::SyncPads(InputState& state) {
     // The game sees one pad: a button is down while any pad holds it, an axis reads the pad
     // that pushes it furthest.
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
-        const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b));
-        if (!name) continue;
+        const std::string_view name = kPadButtonNames[b];
         bool any = false;
         for (const auto& [id, pad] : pads_) any = any || pad.buttons[b];
         if (any && !state.GetPadButton(name))
@@ -253,8 +259,7 @@ void SdlInput::SyncPads(InputState& state) {
             state.PadUp(name);
     }
     for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
-        const char* name = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(a));
-        if (!name) continue;
+        const std::string_view name = kPadAxisNames[a];
         float v = 0.0f;
         for (const auto& [id, pad] : pads_)
             if (std::abs(pad.axes[a]) > std::abs(v)) v = pad.axes[a];
@@ -263,14 +268,14 @@ void SdlInput::SyncPads(InputState& state) {
 }
 
 void SdlInput::PadAdded(int deviceIndex) {
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
-    SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+    if (!SdlStarted(SDL_INIT_GAMECONTROLLER)) return;
+    SDL_GameController* gc = Sdl().SDL_GameControllerOpen(deviceIndex);
     if (!gc) return;
-    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+    const SDL_JoystickID id = Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(gc));
     Pad& pad = pads_[id];
     // Opening twice only counts a second reference; keep one.
     if (pad.controller)
-        SDL_GameControllerClose(gc);
+        Sdl().SDL_GameControllerClose(gc);
     else
         pad.controller = gc;
 }
@@ -278,8 +283,8 @@ void SdlInput::PadAdded(int deviceIndex) {
 void SdlInput::PadRemoved(SDL_JoystickID id) {
     auto it = pads_.find(id);
     if (it == pads_.end()) return;
-    if (it->second.controller && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
-        SDL_GameControllerClose(it->second.controller);
+    if (it->second.controller && SdlStarted(SDL_INIT_GAMECONTROLLER))
+        Sdl().SDL_GameControllerClose(it->second.controller);
     pads_.erase(it);
 }
 
@@ -290,8 +295,9 @@ bool SdlInput::KeyOrButtonHeld(DriveAction a, const InputState& state) const {
         if (state.GetKey(k) || state.GetKeyDown(k)) return true;
     }
     for (SDL_GameControllerButton b : bindings_.padButtons(a)) {
-        const char* name = SDL_GameControllerGetStringForButton(b);
-        if (name && (state.GetPadButton(name) || state.GetPadButtonDown(name))) return true;
+        if (b < 0 || size_t(b) >= kPadButtonNames.size()) continue;
+        const std::string_view name = kPadButtonNames[b];
+        if (state.GetPadButton(name) || state.GetPadButtonDown(name)) return true;
     }
     return false;
 }
@@ -299,8 +305,9 @@ bool SdlInput::KeyOrButtonHeld(DriveAction a, const InputState& state) const {
 bool SdlInput::Held(DriveAction a, const InputState& state) const {
     if (KeyOrButtonHeld(a, state)) return true;
     for (const PadAxisBinding& ax : bindings_.padAxes(a)) {
-        const char* name = SDL_GameControllerGetStringForAxis(ax.axis);
-        if (name && state.GetPadAxis(name) * ax.sign > Bindings::kPadAxisThreshold) return true;
+        if (ax.axis < 0 || size_t(ax.axis) >= kPadAxisNames.size()) continue;
+        if (state.GetPadAxis(kPadAxisNames[ax.axis]) * ax.sign > Bindings::kPadAxisThreshold)
+            return true;
     }
     return false;
 }

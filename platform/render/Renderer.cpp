@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/input/SdlLibrary.h"
 #include "platform/render/BlurPass.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GpuCache.h"
@@ -72,20 +73,20 @@ struct Renderer::Impl {
             frame.Destroy();
             scaled.Destroy();
             cache.reset();
-            SDL_GL_MakeCurrent(window, nullptr);
-            SDL_GL_DeleteContext(context);
+            Sdl().SDL_GL_MakeCurrent(window, nullptr);
+            Sdl().SDL_GL_DeleteContext(context);
         }
-        if (window) SDL_DestroyWindow(window);
-        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (window) Sdl().SDL_DestroyWindow(window);
+        if (videoStarted) Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // Tests and tools may keep two renderers; each draws with its own context.
     void MakeCurrent() {
-        if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
+        if (Sdl().SDL_GL_GetCurrentContext() != context) Sdl().SDL_GL_MakeCurrent(window, context);
     }
 
     void DrawableSize(int& w, int& h) const {
-        SDL_GL_GetDrawableSize(window, &w, &h);
+        Sdl().SDL_GL_GetDrawableSize(window, &w, &h);
         w = std::max(w, 1);
         h = std::max(h, 1);
     }
@@ -142,26 +143,26 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
     impl->engine = &engine;
     impl->windowedWidth = options.width;
     impl->windowedHeight = options.height;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("cannot start SDL's video: ") + SDL_GetError());
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot start SDL's video: ") + Sdl().SDL_GetError());
     impl->videoStarted = true;
 
 #ifdef __EMSCRIPTEN__
     // WebGL2, which is OpenGL ES 3.0.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 #else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
 #endif
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     // Depth lives in the frame's own target; the window only shows the finished picture.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
 #ifdef __EMSCRIPTEN__
@@ -169,15 +170,15 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
     flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl->window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(options.width, 1), std::max(options.height, 1), flags);
+    impl->window = Sdl().SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
+                                          std::max(options.height, 1), flags);
     if (!impl->window)
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    impl->context = SDL_GL_CreateContext(impl->window);
+        throw std::runtime_error(std::string("cannot open a window: ") + Sdl().SDL_GetError());
+    impl->context = Sdl().SDL_GL_CreateContext(impl->window);
     if (!impl->context)
         throw std::runtime_error(std::string("cannot make an OpenGL 3.3 core context: ") +
-                                 SDL_GetError());
+                                 Sdl().SDL_GetError());
     impl->MakeCurrent();
 #ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33)
@@ -188,7 +189,7 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 #endif
     // Vsync is a wish: some drivers (Xvfb's) cannot, and the game still runs.
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    Sdl().SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
     impl->cache = std::make_unique<gl::GpuCache>();
     impl->scene.Init();
@@ -212,9 +213,9 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::PollEvents(InputState& input) {
-    const Uint32 id = SDL_GetWindowID(impl_->window);
+    const Uint32 id = Sdl().SDL_GetWindowID(impl_->window);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             impl_->closed = true;
             continue;
@@ -234,9 +235,9 @@ bool Renderer::PollEvents(InputState& input) {
     }
     input.SetScreenSize(width(), height());
     if (input.sleepTimeout() == InputState::kNeverSleep)
-        SDL_DisableScreenSaver();
+        Sdl().SDL_DisableScreenSaver();
     else
-        SDL_EnableScreenSaver();
+        Sdl().SDL_EnableScreenSaver();
     return !impl_->closed;
 }
 
@@ -254,7 +255,7 @@ void Renderer::Present() {
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    SDL_GL_SwapWindow(m.window);
+    Sdl().SDL_GL_SwapWindow(m.window);
 }
 
 bool Renderer::Screenshot(const std::string& path) {
@@ -291,22 +292,22 @@ int Renderer::height() const {
 void Renderer::ToggleFullscreen() {
     Impl& m = *impl_;
     if (!fullscreen()) {
-        SDL_GetWindowSize(m.window, &m.windowedWidth, &m.windowedHeight);
-        SDL_SetWindowFullscreen(m.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        Sdl().SDL_GetWindowSize(m.window, &m.windowedWidth, &m.windowedHeight);
+        Sdl().SDL_SetWindowFullscreen(m.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
-    SDL_SetWindowFullscreen(m.window, 0);
+    Sdl().SDL_SetWindowFullscreen(m.window, 0);
     // Not every driver gives the old size back by itself (offscreen, X without a window manager).
     if (m.windowedWidth > 0 && m.windowedHeight > 0)
-        SDL_SetWindowSize(m.window, m.windowedWidth, m.windowedHeight);
+        Sdl().SDL_SetWindowSize(m.window, m.windowedWidth, m.windowedHeight);
 }
 
 bool Renderer::fullscreen() const {
-    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return (Sdl().SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Renderer::SetWindowSize(int width, int height) {
-    SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+    Sdl().SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
 }
 
 void Renderer::SetRenderScale(float scale) {

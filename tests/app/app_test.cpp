@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +183,15 @@ TEST(HeadlessRun, AudioIsMixedOnlyWhenCaptureIsAsked) {
     EXPECT_EQ(played, unheardPlayed);
     EXPECT_EQ(heard["state_hash"], unheard["state_hash"]);
     EXPECT_EQ(unheard["log"]["lines"], heard["log"]["lines"]) << "nothing to say about not mixing";
+}
+
+// SDL (and the window, sound-server and pad libraries it brings) is opened only when a window or
+// a pad needs it: a headless race, with the driving keys and pad bindings read every frame,
+// never maps it.
+TEST(HeadlessRun, ARaceNeverLoadsSdl) {
+    const auto r = RunHeadless({"--scene", "Track1", "--seconds", "1"});
+    EXPECT_EQ(r["frames"], 60);
+    EXPECT_EQ(dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 // A stored text is kept byte for byte, whatever it holds; the report still comes out whole.

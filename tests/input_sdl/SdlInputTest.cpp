@@ -1,5 +1,7 @@
 #include "platform/input/SdlInput.h"
 
+#include "platform/input/PadNames.h"
+
 #include <cstring>
 #include <map>
 #include <optional>
@@ -491,6 +493,15 @@ TEST(SdlInputPad, SeveralPadsAndRemoval) {
 
     // SDL is not set up here, so an added pad cannot open; that is no failure.
     EXPECT_EQ(rig.Frame({PadDevice(SDL_CONTROLLERDEVICEADDED, 0)}), "");
+}
+
+// Headless runs and scripts name pad buttons and axes without SDL; the names must be SDL's.
+TEST(SdlInputPad, OurPadNamesAreSdlsInItsOrder) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        EXPECT_EQ(kPadButtonNames[b],
+                  SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b)));
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+        EXPECT_EQ(kPadAxisNames[a], SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(a)));
 }
 
 TEST(SdlInputPad, BackAndBAreTheBackKey) {
