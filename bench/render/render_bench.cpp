@@ -3,12 +3,13 @@
 // Mesa's llvmpipe. Prints medians of the whole frame and of its parts; the GPU work of each
 // part is waited for (glFinish) so software GL is timed where it happens.
 //
-//   render_bench [--frames N] [--size WxH] [--scene NAME] [--scale S] [--passes]
+//   render_bench [--frames N] [--size WxH] [--scene NAME] [--scale S] [--passes] [--no-merge]
 //                [--shots DIR [--seconds S]] [--content DIR]
 //
 // --scale: the 3D scene's render scale, 0 (the default) for the automatic one a player gets.
 // --passes: also times the scene's passes one by one (waiting for the GPU after each, which
 // makes the whole frame a little slower).
+// --no-merge: every mesh renderer drawn by itself, for comparing with merged meshes.
 //
 // With --shots it rides S seconds (default 80) and writes screenshots along the way: the
 // countdown, the race, the pause screen over the blurred race, and the end.
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     std::string scene = "Track1", shots, content = APEX_CONTENT_DIR;
     float scale = 0;
     bool passes = false;
+    bool merge = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -198,11 +200,14 @@ int main(int argc, char** argv) {
             scale = float(std::atof(argv[++i]));
         else if (a == "--passes")
             passes = true;
+        else if (a == "--no-merge")
+            merge = false;
         else if (a == "--content" && more)  // another tree's content, to compare scenery
             content = argv[++i];
         else {
             std::cerr << "usage: render_bench [--frames N] [--size WxH] [--scene NAME] "
-                         "[--scale S] [--passes] [--shots DIR [--seconds S]] [--content DIR]\n";
+                         "[--scale S] [--passes] [--no-merge] [--shots DIR [--seconds S]] "
+                         "[--content DIR]\n";
             return 2;
         }
     }
@@ -241,6 +246,7 @@ int main(int argc, char** argv) {
         renderer = Renderer::Create(app.engine(), w);
         renderer->SetRenderScale(scale);
         renderer->SetTimedPasses(passes);
+        renderer->MergeMeshes(merge);
         // As the game has it: frames are only kept to be shot.
         renderer->KeepFrames(!shots.empty());
     } catch (const std::exception& e) {
@@ -320,6 +326,7 @@ int main(int argc, char** argv) {
         "  last frame: %d draw calls, %d triangles, %d meshes, %d shadow casters, "
         "%d GUI items, render scale %.3f\n",
         st.drawCalls, st.triangles, st.meshesDrawn, st.shadowCasters, st.guiItems, st.renderScale);
+    std::printf("  %d mesh renderers drawn in merged meshes\n", st.mergedParts);
     app.engine().RemoveSubsystem(&after);
     app.engine().RemoveSubsystem(&before);
     app.engine().RemoveSubsystem(&tapper);

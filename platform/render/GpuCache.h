@@ -29,7 +29,12 @@ struct GpuMesh {
     // A coarser copy of a small detailed mesh, after the mesh's own indices in the index
     // buffer, for when it covers few pixels; count 0: none.
     GLsizei coarseFirst = 0, coarseCount = 0;
+    // Merged meshes carry each part's colour per vertex; others take the constant white.
+    bool vertexColors = false;
 };
+
+// The vertex colour's attribute location in the mesh programs.
+inline constexpr GLuint kColorAttribute = 3;
 
 // Big meshes are cut into a grid of cells about this wide (m), so culling can drop the cells
 // out of view.

@@ -327,6 +327,10 @@ void Renderer::SetTimedPasses(bool on) {
     impl_->timed = on;
 }
 
+void Renderer::MergeMeshes(bool on) {
+    impl_->scene.SetMerging(on);
+}
+
 double Renderer::lastDrawMilliseconds() const {
     return impl_->stats.sceneMilliseconds + impl_->stats.guiMilliseconds;
 }

@@ -30,6 +30,7 @@ struct RenderStats {
     int triangles = 0;
     int meshesDrawn = 0;  // after culling
     int shadowCasters = 0;
+    int mergedParts = 0;  // mesh renderers drawn inside merged meshes
     int guiItems = 0;
     bool blurred = false;
     float renderScale = 1;  // of the 3D scene's pixels
@@ -95,6 +96,9 @@ class Renderer : public Subsystem {
     // Waits for the GPU after each pass and times it into stats(): for benchmarks only, as it
     // keeps the CPU and a software rasteriser from overlapping.
     void SetTimedPasses(bool on);
+    // Mesh renderers that keep their places among one another and share a material are
+    // drawn as one mesh (on by default); off for comparing pictures and costs.
+    void MergeMeshes(bool on);
 
     // CPU time of the last frame's drawing, for the report.
     double lastDrawMilliseconds() const;

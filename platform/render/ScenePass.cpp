@@ -38,6 +38,7 @@ vec3 SunDisc(float s) { return uSunColor * (pow(s, 900.0) * 2.0); }
 const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;  // kColorAttribute: a merged part's colour, else white
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -45,7 +46,9 @@ uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
+uniform vec4 uColor;
 out vec2 vUv;
+out vec4 vColor;  // premultiplied
 out vec3 vShadow;
 out vec2 vSun;   // the sun's share (without shadow), and the sky's
 out vec4 vHaze;  // colour, and how much of it covers the surface
@@ -57,6 +60,8 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 normal = uNormalMatrix * aNormal;
     vUv = aUv;
+    vec4 color = aColor * uColor;
+    vColor = vec4(color.rgb * color.a, color.a);
     float len = length(normal);
     vec3 n = len > 0.0 ? normal / len : vec3(0.0);
     // Pushed off the surface a little so it does not shadow itself.
@@ -79,9 +84,9 @@ in vec2 vUv;
 in vec3 vShadow;
 in vec2 vSun;
 in vec4 vHaze;
+in vec4 vColor;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
 uniform float uLit;
 uniform float uShadows;
 uniform vec3 uLightColor;
@@ -114,7 +119,7 @@ vec3 LocalLight(vec3 n) {
 out vec4 fragColor;
 void main() {
     // Textures are premultiplied; so is the colour here.
-    vec4 albedo = texture(uTexture, vUv) * vec4(uColor.rgb * uColor.a, uColor.a);
+    vec4 albedo = texture(uTexture, vUv) * vColor;
     vec3 c = albedo.rgb;
     if (uLit > 0.5) {
         float diffuse = vSun.x;
@@ -393,23 +398,10 @@ void ScenePass::Destroy() {
     skybox_ = {};
     fullScreen_.Destroy();
     fx_.Destroy();
+    merger_.Destroy();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
     shadowFbo_ = shadowMap_ = 0;
-}
-
-void ScenePass::Collect(Engine& engine, GpuCache& cache) {
-    items_.clear();
-    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !r->mesh) continue;
-        const GpuMesh* g = cache.MeshOf(*r->mesh);
-        if (!g) continue;
-        Item it{r, g, r->transform().localToWorldMatrix(), Vec3(0), Vec3(0), 0};
-        it.center = Vec3(it.model * Vec4((g->boundsMin + g->boundsMax) * 0.5f, 1));
-        it.halfSize = WorldHalfSize(it.model, (g->boundsMax - g->boundsMin) * 0.5f);
-        it.radius = glm::length(it.halfSize);
-        items_.push_back(it);
-    }
 }
 
 Mat4 ScenePass::DrawShadows(const View& view, const Vec3& toLight, RenderStats& stats) {
@@ -449,7 +441,7 @@ Mat4 ScenePass::DrawShadows(const View& view, const Vec3& toLight, RenderStats& 
                std::abs(q.y - c.y) <= half + glm::dot(glm::abs(lightY), halfSize);
     };
     for (const Item& it : items_) {
-        if (!it.renderer->castShadows || it.renderer->color.w < 1) continue;
+        if (!it.castShadows || it.color.w < 1) continue;
         if (!inSquare(it.center, it.halfSize)) continue;
         Set(mvp, lightViewProjection * it.model);
         ++stats.shadowCasters;
@@ -469,12 +461,12 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const View view = ViewOf(camera, float(width) / float(std::max(height, 1)));
     const Sun sun = SunOf(engine);
-    Collect(engine, cache);
+    merger_.Collect(engine, cache, merging_, items_);
+    stats.mergedParts = merger_.mergedParts();
 
     Mat4 shadowMatrix(1);
-    const bool shadows =
-        sun.shadows && std::any_of(items_.begin(), items_.end(),
-                                   [](const Item& it) { return it.renderer->castShadows; });
+    const bool shadows = sun.shadows && std::any_of(items_.begin(), items_.end(),
+                                                    [](const Item& it) { return it.castShadows; });
     if (shadows) shadowMatrix = DrawShadows(view, sun.toLight, stats);
     timer.Mark(stats.shadowMs);
 
@@ -497,7 +489,7 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     std::vector<const Item*> opaque, blended;
     for (const Item& it : items_) {
         if (!BoxVisible(planes, it.center, it.halfSize)) continue;
-        (it.renderer->color.w < 1 ? blended : opaque).push_back(&it);
+        (it.color.w < 1 ? blended : opaque).push_back(&it);
     }
     // Small things first: they hide most of the big ground sheets from the pixel shader.
     std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
@@ -540,7 +532,7 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     glBindSampler(0, cache.RepeatSampler());
     // Only what a local light reaches pays for the lights, pixel by pixel.
     auto reached = [&](const Item& it) {
-        if (!it.renderer->lit) return false;
+        if (!it.lit) return false;
         for (int i = 0; i < locals.count; ++i)
             if (glm::distance(Vec3(locals.pos[i]), it.center) < it.radius + locals.pos[i].w)
                 return true;
@@ -557,9 +549,12 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         }
         Set(mp.model, it.model);
         Set(mp.normal, glm::transpose(glm::inverse(glm::mat3(it.model))));
-        Set(mp.color, it.renderer->color);
-        Set(mp.lit, it.renderer->lit ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, cache.TextureOf(it.renderer->texture));
+        Set(mp.color, it.color);
+        Set(mp.lit, it.lit ? 1.0f : 0.0f);
+        // A mesh without colours reads the attribute's constant; drawing a merged mesh may
+        // leave it undefined.
+        if (!it.mesh->vertexColors) glVertexAttrib4f(kColorAttribute, 1, 1, 1, 1);
+        glBindTexture(GL_TEXTURE_2D, cache.TextureOf(it.texture));
         ++stats.meshesDrawn;
 
         const float distance = glm::distance(it.center, view.position);

@@ -7,6 +7,7 @@
 #include "platform/render/FxPass.h"
 #include "platform/render/GlUtil.h"
 #include "platform/render/GpuCache.h"
+#include "platform/render/MeshMerge.h"
 
 namespace apex {
 class Camera;
@@ -40,23 +41,18 @@ class ScenePass {
     // Draws into the bound target (of width x height); clears it first.
     void Draw(Engine& engine, GpuCache& cache, const Camera& camera, int width, int height,
               RenderStats& stats);
+    // Parts that keep their places among one another are drawn as merged meshes (the
+    // default); off, every mesh renderer is its own draw.
+    void SetMerging(bool on) { merging_ = on; }
 
   private:
-    struct Item {
-        MeshRenderer* renderer;
-        const GpuMesh* mesh;
-        Mat4 model;
-        Vec3 center;    // of its bounds, world space
-        Vec3 halfSize;  // of its bounds along the world's axes
-        float radius;
-    };
+    using Item = DrawItem;
     // A mesh program and the places of the uniforms set per item.
     struct MeshProgram {
         Program program;
         GLint model = -1, normal = -1, color = -1, lit = -1;
         void Init(const std::string& name, const std::string& vertex, const std::string& fragment);
     };
-    void Collect(Engine& engine, GpuCache& cache);
     Mat4 DrawShadows(const View& view, const Vec3& toLight, RenderStats& stats);
 
     MeshProgram mesh_;        // sun, sky and haze
@@ -67,6 +63,8 @@ class ScenePass {
     FullScreen fullScreen_;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     std::vector<Item> items_;
+    MeshMerger merger_;
+    bool merging_ = true;
 };
 
 }  // namespace apex::gl
