@@ -23,6 +23,9 @@ namespace {
 
 constexpr float kSlipSpeed = 0.5f;  ///< m/s: slips are measured against at least this speed
 constexpr float kTwoPi = 6.28318530717959f;
+// A hit on a face turned further than this from the strut (cosine; about 70 degrees) is no
+// ground: a wall or a box's side the ray sweeps into, which a wheel cannot stand on.
+constexpr float kGroundFacing = 0.35f;
 
 // The force of a tyre over one step that starts with the slip velocity `slip` (m/s): the F for
 // which F = load * curve(slip left at the end), the slip left being slip - F * give, where `give`
@@ -156,6 +159,7 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
         const int layer = std::clamp(w->gameObject().layer(), 0, 31);
         const QueryFilter filter{matrix[size_t(layer)], false, &b};
         k.hit = Ray(ToBt(k.anchor), ToBt(k.anchor - k.up * (k.travel + k.r)), filter);
+        if (k.hit && glm::dot(k.hit->normal, k.up) < kGroundFacing) k.hit.reset();
         w->grounded_ = bool(k.hit);
         w->hit_ = WheelHit{};
         if (!k.hit) continue;
@@ -174,7 +178,7 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
         }
         const Vec3 n = k.hit->normal;
         const btVector3 p = ToBt(k.hit->point);
-        const float facing = std::max(glm::dot(n, k.up), 0.1f);
+        const float facing = glm::dot(n, k.up);  // kGroundFacing or more
         const float compressionSpeed = -glm::dot(velocityAt(k, p), n) / facing;  ///< m/s
         k.load = std::max(0.0f, set.spring * (k.compression - set.targetPosition * k.travel) +
                                     set.damper * compressionSpeed);

@@ -218,6 +218,43 @@ TEST(Steering, TheRollLockKeepsABikeLevelThroughTurnsOverHills) {
     RecordProperty("worst lean over 30 s of slalom on hills", std::to_string(worst));
 }
 
+// A weightless bike tipped a little to one side drifts sideways over a kerb, its wheels' rays
+// sweeping into the kerb's side before they reach its top. That side meets the strut side-on:
+// it is no ground, and the suspension does not push off it. Once it did, and its damper,
+// measured along the strut, pushed many times as hard as the closing speed: a bike riding into
+// a wall was thrown back and up it.
+TEST(Suspension, AFaceMetSideOnIsNoGround) {
+    for (float roll : {10.0f, 18.0f}) {
+        SCOPED_TRACE(roll);
+        Sandbox s;
+        VehicleSetup setup;
+        TestVehicle v = SpawnVehicle(s.engine, setup, {0, 1, 0});
+        v.body->EditSettings().useGravity = false;
+        // Tipped about its nose so the rays point down and a little towards +x.
+        v.object->transform().SetRotation(glm::angleAxis(roll * kDeg2Rad, Vec3(0, 0, 1)));
+        s.Box("Kerb", {1.35f, -0.05f, 0}, {2, 1, 4});  // its side at x = 0.35, its top at 0.45
+        s.Steps(1);
+        v.body->SetVelocity({0.5f, 0, 0});
+        float slowest = 1;
+        bool onSide = false, onTop = false;
+        for (int i = 0; i < 60; ++i) {
+            s.Steps(1);
+            for (PhysicsWheel* w : v.wheels) {
+                WheelHit hit;
+                if (!w->GetGroundHit(hit)) continue;
+                onSide = onSide || hit.normal.x < -0.9f;
+                onTop = onTop || hit.normal.y > 0.9f;
+            }
+            slowest = std::min(slowest, v.body->velocity().x);
+        }
+        EXPECT_FALSE(onSide) << "stood on the kerb's side";
+        EXPECT_TRUE(onTop) << "over the kerb";
+        // The step up onto the top's rounded edge tilts back a little; off the side it was twice
+        // the speed it came in at.
+        EXPECT_GT(slowest, -0.2f) << "m/s pushed back";
+    }
+}
+
 // Two wheels in line and no roll lock: a box balanced on a line stays up only if its centre of
 // mass hangs below the wheels' contacts.
 TEST(CenterOfMass, LowCentreKeepsABoxOnTwoWheelsUpLonger) {
