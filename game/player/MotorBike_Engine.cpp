@@ -23,6 +23,7 @@ constexpr int kSteerSpeedMax = 69;     // above it the steering limit stays wher
 constexpr float kLimiterBrake = 35;    ///< N·m on the back wheel at the speed limit
 constexpr float kStuntTop = 30;        ///< degrees
 constexpr float kPoseSlop = 0.01f;     ///< m a pose may sink in beyond what the body already does
+constexpr float kWallRise = 0.5f;      // a face whose normal rises less than this is a wall
 constexpr float kNoseDiveSpeed = 40;
 constexpr float kStraightenFast = 80;
 // The engine sound's range: the formulas run far outside what a source plays well.
@@ -143,17 +144,36 @@ void MotorBike_Engine::SetLocalEulerZ(float z) {
 bool MotorBike_Engine::PoseBody(const Vec3& euler) {
     // A pose that would sink the body deeper into the road or a ramp than it already is is left
     // out: the solver would throw the bike clear of it (the stunt pitched up at a ramp's foot,
-    // level on its slope) — the body keeps its own pitch there until the pose fits again.
+    // level on its slope) — the body keeps its own pitch there until the pose fits again. A wall
+    // the bike runs into does not turn the pose away: the body is set back out of its face and
+    // stops going into it, as a contact would stop it. Left out there, the pose let the wall's
+    // push (far above the low centre of mass) pitch the bike up until its back wheel drove it up
+    // the face.
     Transform& t = transform();
-    const RigidBody* body = Rigid();
+    RigidBody* body = Rigid();
     const PhysicsWorld* world = engine().Get<PhysicsWorld>();
-    if (body && world) {
-        const Quat parent = t.parent() ? t.parent()->rotation() : Quat(1, 0, 0, 0);
-        const float now = world->SinkDepth(*body, t.position(), t.rotation());
-        const float then = world->SinkDepth(*body, t.position(), parent * EulerToQuat(euler));
-        if (then > now + kPoseSlop) return false;
+    if (!body || !world) {
+        t.SetLocalEulerAngles(euler);
+        return true;
     }
+    const Quat parent = t.parent() ? t.parent()->rotation() : Quat(1, 0, 0, 0);
+    const Quat turn = parent * EulerToQuat(euler);
+    Vec3 at = t.position(), out;
+    const float now = world->SinkDepth(*body, at, t.rotation());
+    float then = world->SinkDepth(*body, at, turn, out);
+    const bool wall = then > kPoseSlop && std::fabs(out.y) < kWallRise * glm::length(out) &&
+                      glm::dot(body->velocity(), out) < 0;
+    if (wall) {
+        at += out;
+        then = world->SinkDepth(*body, at, turn);
+    }
+    if (then > now + kPoseSlop) return false;
     t.SetLocalEulerAngles(euler);
+    if (wall) {
+        t.SetPosition(at);
+        const Vec3 n = glm::normalize(out), v = body->velocity();
+        body->SetVelocity(v - n * glm::dot(v, n));
+    }
     return true;
 }
 

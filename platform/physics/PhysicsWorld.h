@@ -73,6 +73,10 @@ class PhysicsWorld : public Subsystem {
     // something, which the solver would then throw the body out of.
     float SinkDepth(const RigidBody& body, const Vec3& position, const Quat& rotation,
                     LayerMask mask = kAllLayers) const;
+    // The same, and `out` is the shortest move that takes the body clear of its deepest overlap
+    // (that overlap's normal times its depth; 0 when clear).
+    float SinkDepth(const RigidBody& body, const Vec3& position, const Quat& rotation, Vec3& out,
+                    LayerMask mask = kAllLayers) const;
 
     // One physics step by the fixed step, as the engine's frame runs it (tools, benchmarks).
     void Step();

@@ -215,6 +215,7 @@ struct Sinking : btCollisionWorld::ContactResultCallback {
     const btCollisionObject& probe;
     const QueryFilter& filter;
     float deepest = 0;
+    btVector3 out{0, 0, 0};  ///< m, moves the probe clear of the deepest overlap
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectInfo* info =
@@ -229,21 +230,26 @@ struct Sinking : btCollisionWorld::ContactResultCallback {
         ColliderState* c = nullptr;
         for (const btCollisionObjectWrapper* w = other; w && !c; w = w->m_parent)
             c = static_cast<ColliderState*>(w->getCollisionShape()->getUserPointer());
-        if (c && filter.Accepts(*c)) deepest = std::max(deepest, float(-cp.getDistance()));
+        if (!c || !filter.Accepts(*c) || -cp.getDistance() <= deepest) return 0;
+        deepest = -cp.getDistance();
+        // The normal points from the second object to the first.
+        out = cp.m_normalWorldOnB * (other == w1 ? deepest : -deepest);
         return 0;
     }
 };
 
 }  // namespace
 
-float WorldImpl::SinkDepth(const BodyState& b, const btTransform& objectPose,
-                           const QueryFilter& f) {
+float WorldImpl::SinkDepth(const BodyState& b, const btTransform& objectPose, const QueryFilter& f,
+                           btVector3* out) {
+    if (out) out->setZero();
     if (!b.rb || !b.inWorld || b.solids.empty()) return 0;
     btCollisionObject probe;
     probe.setCollisionShape(b.rb->getCollisionShape());
     probe.setWorldTransform(objectPose * b.comLocal);
     Sinking cb(probe, f);
     world->contactTest(&probe, cb);
+    if (out) *out = cb.out;
     return cb.deepest;
 }
 
@@ -385,6 +391,13 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
 
 float PhysicsWorld::SinkDepth(const RigidBody& body, const Vec3& position, const Quat& rotation,
                               LayerMask mask) const {
+    Vec3 out;
+    return SinkDepth(body, position, rotation, out, mask);
+}
+
+float PhysicsWorld::SinkDepth(const RigidBody& body, const Vec3& position, const Quat& rotation,
+                              Vec3& out, LayerMask mask) const {
+    out = Vec3(0);
     APEX_ASSERT_MSG(IsFinite(position) && IsFinite(rotation) && glm::length(rotation) > 0,
                     "a pose of NaN, infinity or zero");
     impl_->Flush();
@@ -392,7 +405,11 @@ float PhysicsWorld::SinkDepth(const RigidBody& body, const Vec3& position, const
     if (!s) return 0;
     QueryFilter f{mask, false};
     f.ignore = s;
-    return impl_->SinkDepth(*s, btTransform(ToBt(glm::normalize(rotation)), ToBt(position)), f);
+    btVector3 way;
+    const float depth =
+        impl_->SinkDepth(*s, btTransform(ToBt(glm::normalize(rotation)), ToBt(position)), f, &way);
+    out = physics_detail::ToGlm(way);
+    return depth;
 }
 
 }  // namespace apex

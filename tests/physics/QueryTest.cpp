@@ -217,12 +217,14 @@ TEST(Raycast, ShortRaysOverStillMeshesAnswerAsLongOnesAndFollowTheirChanges) {
 }
 
 // A 2 x 0.5 x 1 box body tried at poses over a flat static slab whose top is at y 0, beside a
-// trigger and a second body: how deep it would sink, the body's own parts and triggers aside.
+// trigger, a second body and a wall: how deep it would sink, the body's own parts and triggers
+// aside, and the shortest way out.
 TEST(SinkDepth, HowDeepABodyWouldSinkAtAPoseItIsNotAt) {
     Sandbox s;
     s.Box("Slab", {0, -0.5f, 0}, {20, 1, 20});
     s.Box("Mist", {0, 0, 5}, {4, 4, 4}).EditSettings().isTrigger = true;
     s.Box("Crate", {0, 0.5f, -5}, {1, 1, 1}, 10, 4);
+    s.Box("Wall", {10, 1, 0}, {1, 2, 4});  // its face at x 9.5
     GameObject& o = s.engine.CreateObject("Bike");
     o.transform().SetPosition({0, 3, 0});
     o.AddComponent<BoxCollider>().EditSettings().size = {2, 0.5f, 1};
@@ -241,19 +243,29 @@ TEST(SinkDepth, HowDeepABodyWouldSinkAtAPoseItIsNotAt) {
         Quat turn;
         LayerMask mask;
         float depth;
+        Vec3 out;
     } cases[] = {
-        {"high above", {0, 3, 0}, level, kAllLayers, 0},
-        {"resting on it", {0, 0.25f, 0}, level, kAllLayers, 0},
-        {"a tenth into it", {0, 0.15f, 0}, level, kAllLayers, 0.1f},
+        {"high above", {0, 3, 0}, level, kAllLayers, 0, {0, 0, 0}},
+        {"resting on it", {0, 0.25f, 0}, level, kAllLayers, 0, {0, 0, 0}},
+        {"a tenth into it", {0, 0.15f, 0}, level, kAllLayers, 0.1f, {0, 0.1f, 0}},
         // The box's low back corner: 1 x sin 30 + 0.25 x cos 30 below its centre.
-        {"nose up: the tail sinks", {0, 0.3f, 0}, noseUp, kAllLayers, 0.5f + 0.2165f - 0.3f},
-        {"in the trigger only", {0, 2, 5}, level, kAllLayers, 0},
-        {"into the other body", {0, 0.9f, -5}, level, LayerBit(4), 0.35f},
-        {"the other body's layer left out", {0, 0.9f, -5}, level, LayerBit(0), 0},
+        {"nose up: the tail sinks",
+         {0, 0.3f, 0},
+         noseUp,
+         kAllLayers,
+         0.5f + 0.2165f - 0.3f,
+         {0, 0.5f + 0.2165f - 0.3f, 0}},
+        {"in the trigger only", {0, 2, 5}, level, kAllLayers, 0, {0, 0, 0}},
+        {"into the other body", {0, 0.9f, -5}, level, LayerBit(4), 0.35f, {0, 0.35f, 0}},
+        {"the other body's layer left out", {0, 0.9f, -5}, level, LayerBit(0), 0, {0, 0, 0}},
+        {"nose into the wall", {8.6f, 1, 0}, level, kAllLayers, 0.1f, {-0.1f, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_NEAR(s.world().SinkDepth(body, c.at, c.turn, c.mask), c.depth, 0.01f);
+        Vec3 out(9);
+        EXPECT_NEAR(s.world().SinkDepth(body, c.at, c.turn, out, c.mask), c.depth, 0.01f);
+        EXPECT_NEAR(glm::distance(out, c.out), 0, 0.01f);
     }
     EXPECT_EQ(body.position(), Vec3(0, 3, 0)) << "only asked, never moved";
 }

@@ -227,11 +227,10 @@ INSTANTIATE_TEST_SUITE_P(FreeRideScenario, FreeRideStuntLanding,
 
 // Leaning hard into a turn, at three speeds and after a short and a long lean, the bike meets a
 // wall standing across its path: it is stopped or turned away at the wall's face, never driven
-// into it or thrown over it. The contacts once pushed the body as if it could roll, and the roll
-// lock then took that turn away again, so the bike drove 0.6 to 0.9 m into a box or was thrown
-// up to 20 m. Still failing (5 of 6 rows thrown 1.7 to 9 m up: the centre of mass 1.5 m below the
-// bike puts the wall's push far above it), so it is off until that is mended; run it with
-// --gtest_also_run_disabled_tests.
+// into it or thrown over it. The wall's push lands far above the low centre of mass and pitches
+// the bike up; the engine's level pose, once left out there, let it tip until the back wheel
+// drove it up the face, and a wheel's ray meeting the face side-on pushed off it as if it were
+// ground: thrown 1.7 to 9 m up, or 0.6 to 0.9 m into the wall.
 struct IntoABox {
     const char* key;
     double at;    ///< s of full throttle before the turn
@@ -244,7 +243,7 @@ void PrintTo(const IntoABox& c, std::ostream* os) {
 
 class FreeRideIntoABox : public ::testing::TestWithParam<IntoABox> {};
 
-TEST_P(FreeRideIntoABox, DISABLED_StopsAtTheFaceAndStaysOnTheGround) {
+TEST_P(FreeRideIntoABox, StopsAtTheFaceAndStaysOnTheGround) {
     const IntoABox c = GetParam();
     const fs::path script = ThrottleThenHold("box", c.key, c.at);
     Ride r("FreeRide", script.string());

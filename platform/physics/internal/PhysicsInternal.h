@@ -387,7 +387,8 @@ struct WorldImpl {
     static btVector3 PreVelocity(const BodyState* b, const btVector3& p);
     ColliderState* ColliderOf(const ObjectInfo& info, int childIndex) const;
     LayerMask Collides(LayerMask layers) const;
-    float SinkDepth(const BodyState& b, const btTransform& objectPose, const QueryFilter& f);
+    float SinkDepth(const BodyState& b, const btTransform& objectPose, const QueryFilter& f,
+                    btVector3* out = nullptr);
     static BodyState* StateOf(const RigidBody& b) { return b.Live(); }
     static ObjectInfo* Info(const btCollisionObject* o) {
         return o ? static_cast<ObjectInfo*>(o->getUserPointer()) : nullptr;
