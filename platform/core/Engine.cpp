@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Assert.h"
 
@@ -103,10 +104,36 @@ bool Engine::KeptAcrossLoads(const GameObject& o) const {
     return t->gameObject().keepAcrossLoads_;
 }
 
+size_t Engine::NextServiceIndex() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 GameObject* Engine::Find(std::string_view name) const {
+    // Components and the runner look the same few names up every frame, among hundreds of
+    // objects; the answers are kept until an object changes in a way that could change them.
+    constexpr size_t kNamesKept = 32;
+    const uint64_t now = structure_ + named_;
+    FoundByName* kept = nullptr;
+    for (FoundByName& f : foundByName_)
+        if (f.name == name) {
+            if (f.at == now) return f.object;
+            kept = &f;
+            break;
+        }
+    GameObject* found = nullptr;
     for (const auto& o : objects_)
-        if (o->activeInHierarchy_ && !o->destroyed_ && o->name_ == name) return o.get();
-    return nullptr;
+        if (o->activeInHierarchy_ && !o->destroyed_ && o->name_ == name) {
+            found = o.get();
+            break;
+        }
+    if (!kept && foundByName_.size() < kNamesKept)
+        kept = &foundByName_.emplace_back(FoundByName{std::string(name)});
+    if (kept) {
+        kept->object = found;
+        kept->at = now;
+    }
+    return found;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
@@ -296,6 +323,7 @@ void Engine::DestroyNow(GameObject& root) {
         }
         o->destroyed_ = true;
         o->activeInHierarchy_ = false;
+        ++named_;  // gone for Find before the next object's hooks run
         for (Subsystem* s : subsystems_) s->ObjectDestroyed(*o);
     }
     root.transform().SetParent(nullptr, false);

@@ -101,12 +101,14 @@ class Engine {
     // --- services: modules find one another by type ---
     template <class T>
     void Provide(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+        const size_t i = ServiceIndex<T>();
+        if (i >= services_.size()) services_.resize(i + 1, nullptr);
+        services_[i] = service;
     }
     template <class T>
     T* Get() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t i = ServiceIndex<T>();
+        return i < services_.size() ? static_cast<T*>(services_[i]) : nullptr;
     }
     void AddSubsystem(Subsystem* s) { subsystems_.push_back(s); }
     void RemoveSubsystem(Subsystem* s);
@@ -151,11 +153,28 @@ class Engine {
     // none, and a frame's passes skip them without touching them.
     std::array<std::vector<Component*>, Component::kFrameHookCount> hooked_;
     uint64_t structure_ = 0;  // see structureVersion()
+    // Find's answers by name (null ones too), good while `named_` and `structure_` are what
+    // they were: objects that come, go, are renamed or change their active state bump those.
+    struct FoundByName {
+        std::string name;
+        GameObject* object = nullptr;
+        uint64_t at = ~uint64_t(0);
+    };
+    mutable std::vector<FoundByName> foundByName_;
+    uint64_t named_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> batch_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::unordered_map<std::type_index, void*> services_;
+    // Components ask for services many times a frame: a service's type is its place here,
+    // handed out the first time the type is named (no hashing of type names per call).
+    static size_t NextServiceIndex();
+    template <class T>
+    static size_t ServiceIndex() {
+        static const size_t index = NextServiceIndex();
+        return index;
+    }
+    std::vector<void*> services_;
     std::vector<Subsystem*> subsystems_;
     int batchDepth_ = 0;
     bool quit_ = false;

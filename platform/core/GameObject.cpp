@@ -9,6 +9,11 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string n) {
+    name_ = std::move(n);
+    ++engine_.named_;
+}
+
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
@@ -36,6 +41,7 @@ void GameObject::RefreshActive() {
     const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     const bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
+    if (changed) ++engine_.named_;
     if (!now && changed) engine_.scheduler().StopAll(this);
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->Refresh();

@@ -207,3 +207,48 @@ TEST(Lifecycle, EachPassReachesTheClassesThatHaveItsHookInAttachOrder) {
     EXPECT_EQ(j, (Journal{"a:PhysicsStep", "b:PhysicsStep", "s:PhysicsStep", "a:Frame", "b:Frame",
                           "a:LateFrame", "b:LateFrame", "a:Gui", "b:Gui"}));
 }
+
+namespace {
+// On its way out, asks who is still there by name.
+class AsksOnDestroy : public apex::Component {
+    APEX_COMPONENT(AsksOnDestroy)
+  public:
+    std::string name;
+    GameObject** answer = nullptr;
+
+  protected:
+    void OnDestroy() override { *answer = engine().Find(name); }
+};
+}  // namespace
+
+// Find keeps its answers between calls; each way an object can stop or start matching a name
+// must show in the next answer, a remembered "nobody" included.
+TEST(Lifecycle, FindFollowsNamesActivityAndDestructionOfObjectsItFoundBefore) {
+    Engine e;
+    EXPECT_EQ(e.Find("Bike"), nullptr);
+    auto& a = e.CreateObject("Bike");
+    EXPECT_EQ(e.Find("Bike"), &a) << "a new object answers a name that had none";
+    auto& b = e.CreateObject("Bike");
+    EXPECT_EQ(e.Find("Bike"), &a) << "the first made still answers";
+    a.SetName("Old");
+    EXPECT_EQ(e.Find("Bike"), &b);
+    EXPECT_EQ(e.Find("Old"), &a);
+    b.SetActive(false);
+    EXPECT_EQ(e.Find("Bike"), nullptr);
+    b.SetActive(true);
+    EXPECT_EQ(e.Find("Bike"), &b);
+
+    // A parent destroyed with its children is gone for the children's own last hooks.
+    auto& parent = e.CreateObject("Parent");
+    auto& child = e.CreateObject("Child", &parent);
+    GameObject* seen = &child;
+    auto& asks = child.AddComponent<AsksOnDestroy>();
+    asks.name = "Parent";
+    asks.answer = &seen;
+    EXPECT_EQ(e.Find("Parent"), &parent);
+    e.Destroy(parent);
+    e.Frame(kFrame);
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(e.Find("Parent"), nullptr);
+    EXPECT_EQ(e.Find("Child"), nullptr);
+}
