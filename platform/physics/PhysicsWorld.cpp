@@ -131,6 +131,7 @@ void WorldImpl::Build() {
     world = std::make_unique<ApexDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                 config.get());
     world->setGravity(ToBt(gravity));
+    rayObjectsStale = true;
     // Statics are placed by hand; only moving things need their boxes refreshed each step.
     world->setForceUpdateAllAabbs(false);
     world->getDispatchInfo().m_deterministicOverlappingPairs = true;

@@ -107,20 +107,15 @@ void FillPatch(RayPatch& p, btBvhTriangleMeshShape& shape) {
     }
 }
 
-// A leaf's triangle, read as Bullet's walk reads it.
-void ReadTriangle(const btStridingMeshInterface& mesh, int part, int triangle, btVector3* out) {
-    const unsigned char *vertices, *indices;
-    int vertexCount, stride, indexStride, faces;
-    PHY_ScalarType vertexType, indexType;
-    mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, stride, &indices,
-                                          indexStride, faces, indexType, part);
-    const btVector3& scale = mesh.getScaling();
-    const auto* tri = reinterpret_cast<const unsigned int*>(indices + triangle * indexStride);
+// A leaf's triangle, read as Bullet's walk reads it (from the arrays it would lock).
+void ReadTriangle(const ColliderState::MeshPart& arrays, const btVector3& scale, int triangle,
+                  btVector3* out) {
+    const auto* tri =
+        reinterpret_cast<const unsigned int*>(arrays.indices + triangle * arrays.indexStride);
     for (int j = 0; j < 3; ++j) {
-        const auto* v = reinterpret_cast<const float*>(vertices + tri[j] * stride);
+        const auto* v = reinterpret_cast<const float*>(arrays.vertices + tri[j] * arrays.stride);
         out[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
     }
-    mesh.unLockReadOnlyVertexBase(part);
 }
 
 // The ray against one patched mesh: the leaves of a patch around it pass the leaf test of
@@ -140,10 +135,16 @@ void RayThroughMesh(ColliderState& c, const btVector3& from, const btVector3& to
         shape.performRaycast(&rcb, a, b);
         return;
     }
+    // Any patch holding the ray has the same leaves for it; the one found is moved a place
+    // forward, so the few patches in use are found first.
     RayPatch* patch = nullptr;
-    for (RayPatch& p : c.patches)
-        if (Inside(p, lo, hi)) {
-            patch = &p;
+    for (size_t i = 0; i < c.patches.size(); ++i)
+        if (Inside(c.patches[i], lo, hi)) {
+            if (i > 0) {
+                std::swap(c.patches[i], c.patches[i - 1]);
+                --i;
+            }
+            patch = &c.patches[i];
             break;
         }
     if (!patch) {
@@ -158,6 +159,7 @@ void RayThroughMesh(ColliderState& c, const btVector3& from, const btVector3& to
     patch->used = ++clock;
 
     const btQuantizedBvh& bvh = *shape.getOptimizedBvh();
+    const btVector3& scale = shape.getMeshInterface()->getScaling();
     btVector3 dir = b - a;
     dir.normalize();
     const btScalar lambdaMax = dir.dot(b - a);
@@ -174,7 +176,7 @@ void RayThroughMesh(ColliderState& c, const btVector3& from, const btVector3& to
         btScalar param = 1;
         if (!btRayAabb2(a, inverse, sign, bounds, param, 0, lambdaMax)) continue;
         btVector3 tri[3];
-        ReadTriangle(*shape.getMeshInterface(), leaf.part, leaf.triangle, tri);
+        ReadTriangle(c.patchedParts[leaf.part], scale, leaf.triangle, tri);
         rcb.processTriangle(tri, leaf.part, leaf.triangle);
     }
 }
@@ -259,7 +261,9 @@ void WorldImpl::PatchMesh(ColliderState& c) {
     btOptimizedBvh* bvh = shape.getOptimizedBvh();
     if (!bvh || !bvh->isQuantized() || bvh->getQuantizedNodeArray().size() == 0) return;
     // Patches read the triangles as 32-bit indices into float positions, as we make them.
+    // The arrays stay where they are while the shape lives (a new shape is patched anew).
     const btStridingMeshInterface& mesh = *shape.getMeshInterface();
+    c.patchedParts.clear();
     for (int part = 0; part < mesh.getNumSubParts(); ++part) {
         const unsigned char *vertices, *indices;
         int vertexCount, stride, indexStride, faces;
@@ -268,8 +272,10 @@ void WorldImpl::PatchMesh(ColliderState& c) {
                                               indexStride, faces, indexType, part);
         mesh.unLockReadOnlyVertexBase(part);
         if (vertexType != PHY_FLOAT || indexType != PHY_INTEGER) return;
+        c.patchedParts.push_back({vertices, indices, stride, indexStride});
     }
     c.info.patched = true;
+    rayObjectsStale = true;
     c.patches.resize(kPatchesPerMesh);
     for (RayPatch& p : c.patches) p.leaves.reserve(kLeavesKept);  // a steady race allocates nothing
     for (RayPatch& p : c.patches) p.used = 0;
@@ -279,8 +285,21 @@ void WorldImpl::PatchMesh(ColliderState& c) {
 void WorldImpl::UnpatchMesh(ColliderState& c) {
     if (!c.info.patched) return;
     c.info.patched = false;
+    rayObjectsStale = true;
     for (RayPatch& p : c.patches) p.used = 0;
     std::erase(rayMeshes, &c);
+}
+
+void WorldImpl::ListRayObjects() {
+    rayObjectsStale = false;
+    raySolids.clear();
+    rayTriggers.clear();
+    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0, n = objects.size(); i < n; ++i) {
+        const ObjectInfo* info = Info(objects[i]);
+        if (!info || info->patched) continue;
+        (info->trigger ? rayTriggers : raySolids).push_back(objects[i]);
+    }
 }
 
 std::optional<RaycastHit> WorldImpl::Ray(const btVector3& from, const btVector3& to,
@@ -299,18 +318,22 @@ std::optional<RaycastHit> WorldImpl::Ray(const btVector3& from, const btVector3&
     const btScalar lambdaMax = dir.dot(to - from);
     btCollisionObject* only = nullptr;
     int passed = 0;
-    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
-    for (int i = 0, n = objects.size(); i < n && passed < 2; ++i) {
-        btCollisionObject* o = objects[i];
-        const ObjectInfo* info = Info(o);
-        if (!info || info->patched || !f.Accepts(*info) || !o->getBroadphaseHandle()) continue;
-        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf;
-        const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
-        btScalar param = 1;
-        if (!btRayAabb2(from, inverse, sign, bounds, param, 0, lambdaMax)) continue;
-        only = o;
-        ++passed;
-    }
+    if (rayObjectsStale) ListRayObjects();
+    auto test = [&](const std::vector<btCollisionObject*>& objects) {
+        for (size_t i = 0, n = objects.size(); i < n && passed < 2; ++i) {
+            btCollisionObject* o = objects[i];
+            if (!f.Accepts(*Info(o)) || !o->getBroadphaseHandle()) continue;
+            const btDbvtNode* leaf =
+                static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf;
+            const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            btScalar param = 1;
+            if (!btRayAabb2(from, inverse, sign, bounds, param, 0, lambdaMax)) continue;
+            only = o;
+            ++passed;
+        }
+    };
+    test(raySolids);
+    if (f.triggers) test(rayTriggers);
     if (passed > 1) {
         world->rayTest(from, to, cb);
     } else if (only) {

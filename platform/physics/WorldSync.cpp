@@ -488,6 +488,7 @@ void WorldImpl::PlaceLone(ColliderState& c) {
     obj->setRestitution(c.bounciness);
     obj->forceActivationState(c.body ? ACTIVE_TAG : ISLAND_SLEEPING);
     world->addCollisionObject(obj.get(), -1, -1);
+    rayObjectsStale = true;
     c.object = std::move(obj);
     if (!c.body && !c.trigger) PatchMesh(c);
 }
@@ -496,6 +497,7 @@ void WorldImpl::RemoveLone(ColliderState& c) {
     if (!c.object) return;
     UnpatchMesh(c);
     if (world) world->removeCollisionObject(c.object.get());
+    rayObjectsStale = true;
     c.object.reset();
 }
 
@@ -503,6 +505,7 @@ void WorldImpl::RemoveFromWorld(BodyState& b) {
     if (!b.inWorld) return;
     world->removeRigidBody(b.rb.get());
     b.inWorld = false;
+    rayObjectsStale = true;
 }
 
 void WorldImpl::ApplyMaterial(BodyState& b) {
@@ -672,6 +675,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
 
     world->addRigidBody(&rb, -1, -1);
     b.inWorld = true;
+    rayObjectsStale = true;
     rb.setGravity(ks.useGravity && !ks.isKinematic ? ToBt(gravity) : btVector3(0, 0, 0));
     if (ks.isKinematic)
         rb.forceActivationState(DISABLE_DEACTIVATION);

@@ -121,6 +121,12 @@ struct ColliderState {
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
     std::vector<RayPatch> patches;              // a still mesh's, for rays
+    struct MeshPart {                           // where a patched mesh's triangles are
+        const unsigned char* vertices = nullptr;
+        const unsigned char* indices = nullptr;
+        int stride = 0, indexStride = 0;
+    };
+    std::vector<MeshPart> patchedParts;
     ObjectInfo info;
     btTransform local = btTransform::getIdentity();  // in the body object's frame, or world
     float volume = 0;                                ///< m³, for sharing the body's mass
@@ -376,6 +382,11 @@ struct WorldImpl {
     std::optional<RaycastHit> Ray(const btVector3& from, const btVector3& to, const QueryFilter& f);
     std::vector<ColliderState*> rayMeshes;  // the patched still meshes, in the order placed
     uint64_t patchClock = 0;
+    // The other objects, solid and trigger apart, for Ray's own box test; made again when an
+    // object enters or leaves the world or a mesh is patched.
+    std::vector<btCollisionObject*> raySolids, rayTriggers;
+    bool rayObjectsStale = true;
+    void ListRayObjects();
     void PatchMesh(ColliderState& c);    // when placed
     void UnpatchMesh(ColliderState& c);  // when taken out or moved
     std::vector<ColliderState*> Overlap(const Vec3& centre, float radius, const QueryFilter& f,
