@@ -26,6 +26,14 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 
 using Clock = std::chrono::steady_clock;
 
+// The scaled scene stretched over the frame by one bilinear read a pixel: on llvmpipe a tenth
+// cheaper than glBlitFramebuffer's linear filter, with the same picture.
+const char* const kUpscaleFragment = R"(in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 double MillisecondsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -41,6 +49,8 @@ struct Renderer::Impl {
     gl::ScenePass scene;
     gl::BlurPass blur;
     gl::GuiPass gui;
+    gl::Program upscale;
+    gl::FullScreen fullScreen;
     // The picture of the frame, presented and read back for screenshots; without kept frames
     // the picture is drawn straight into the window, a whole-window copy a frame cheaper.
     gl::Target frame;
@@ -68,6 +78,8 @@ struct Renderer::Impl {
             MakeCurrent();
             // Every pass lets go of its GL objects while their context is still there.
             gui.Destroy();
+            upscale = {};
+            fullScreen.Destroy();
             blur.Destroy();
             scene.Destroy();
             frame.Destroy();
@@ -136,6 +148,29 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, keepFrames ? frame.fbo : 0);
         glViewport(0, 0, width, height);
     }
+
+    // The scaled scene into the frame: copied when it is the frame's size, else stretched.
+    void Upscale() {
+        if (scaled.width == width && scaled.height == height) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keepFrames ? frame.fbo : 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            BindFrame();
+            return;
+        }
+        BindFrame();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        upscale.Use();
+        gl::Set(upscale.Loc("uScene"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scaled.color);
+        glBindSampler(0, 0);  // the target's own clamped, unmipmapped filter
+        fullScreen.Draw();
+    }
 };
 
 std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& options) {
@@ -195,6 +230,8 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
     impl->scene.Init();
     impl->blur.Init();
     impl->gui.Init(kRegularFont, kBoldFont);
+    impl->upscale = gl::Program("upscale", gl::kFullScreenVertex, kUpscaleFragment);
+    impl->fullScreen.Init();
     impl->Fit();
 
     std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
@@ -365,14 +402,7 @@ void Renderer::Render(Engine& engine) {
             m.stats.blurred = true;
         }
         timer.Mark(m.stats.blurMs);
-        if (!full) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaled.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.keepFrames ? m.frame.fbo : 0);
-            const bool same = w == m.width && h == m.height;
-            glBlitFramebuffer(0, 0, w, h, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
-                              same ? GL_NEAREST : GL_LINEAR);
-            m.BindFrame();
-        }
+        if (!full) m.Upscale();
         timer.Mark(m.stats.upscaleMs);
     } else {
         m.BindFrame();

@@ -1,4 +1,7 @@
 // The 3D picture: cameras, materials, the sky, the blur, uploads, screenshots.
+#include <algorithm>
+#include <cmath>
+
 #include "RenderRig.h"
 
 namespace render_test {
@@ -613,6 +616,52 @@ TEST(SceneRender, ARenderScaleShrinksTheSceneButNotTheGui) {
     rig.renderer->SetRenderScale(0.1f);  // no lower than the floor
     rig.Frame();
     EXPECT_FLOAT_EQ(rig.renderer->renderScale(), Renderer::kMinRenderScale);
+}
+
+// The scene drawn at half size and stretched over the window is that same half-size picture
+// filtered bilinearly: nothing flipped, shifted, blocky or bled in from the opposite edge.
+TEST(SceneRender, HalfScaleSceneIsTheHalfSizePictureStretchedBilinearly) {
+    auto shoot = [](int size, float scale) {
+        Rig rig;
+        if (!rig.Open(size, size)) return Image{};
+        rig.AddCamera({0.1f, 0.1f, 0.1f, 1});
+        // Slanted edges, corners of other colours at the window's edges and a white strip.
+        rig.AddBox({-0.6f, 0.5f, 3}, {1.5f, 1.3f, 0.1f}, {1, 0, 0, 1})
+            .transform()
+            .SetLocalEulerAngles({0, 0, 17});
+        rig.AddBox({1.3f, -1.3f, 3}, {1.4f, 1.4f, 0.1f}, {0, 0.8f, 0.3f, 1});
+        rig.AddBox({0.4f, -0.1f, 2.9f}, {0.07f, 3, 0.1f}, {1, 1, 1, 1});
+        rig.renderer->SetRenderScale(scale);
+        rig.Frame();
+        return rig.Shot();
+    };
+    const Image half = shoot(100, 1);
+    if (half.width == 0) GTEST_SKIP() << "no GL context";
+    const Image full = shoot(200, 0.5f);
+    ASSERT_EQ(full.width, 200);
+    // Bilinear at two to one: a pixel's centre lies a quarter texel off the nearest texels'.
+    auto texel = [&](int x, int y) {
+        return half.At(std::clamp(x, 0, half.width - 1), std::clamp(y, 0, half.height - 1));
+    };
+    int worst = 0, wx = 0, wy = 0;
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            const float sx = (float(x) + 0.5f) / 2 - 0.5f, sy = (float(y) + 0.5f) / 2 - 0.5f;
+            const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
+            const float fx = sx - float(x0), fy = sy - float(y0);
+            const Rgb a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1),
+                      d = texel(x0 + 1, y0 + 1);
+            auto mix = [&](int Rgb::*ch) {
+                const float top = float(a.*ch) + (float(b.*ch) - float(a.*ch)) * fx;
+                const float bottom = float(c.*ch) + (float(d.*ch) - float(c.*ch)) * fx;
+                return int(std::lround(top + (bottom - top) * fy));
+            };
+            const Rgb want{mix(&Rgb::r), mix(&Rgb::g), mix(&Rgb::b)}, got = full.At(x, y);
+            const int off = std::max(
+                {std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+            if (off > worst) worst = off, wx = x, wy = y;
+        }
+    EXPECT_LE(worst, 3) << "at " << wx << "," << wy << ": " << full.At(wx, wy);
 }
 
 }  // namespace
