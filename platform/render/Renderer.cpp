@@ -11,6 +11,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/input/SdlLibrary.h"
+#include "platform/render/AutoScale.h"
 #include "platform/render/BlurPass.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GpuCache.h"
@@ -59,13 +60,8 @@ struct Renderer::Impl {
     int width = 1, height = 1;                  // drawable pixels of this frame
     float asked = 0;                            // the render scale set; 0: automatic
     float scale = Renderer::kStartRenderScale;  // in use
-    // Automatic scale: frame intervals over the last stretch, and a scale found too slow,
-    // not to be tried again for a while.
+    gl::AutoScale autoScale{Renderer::kStartRenderScale, Renderer::kMinRenderScale};
     Clock::time_point lastRender{};
-    double intervalSum = 0;
-    int intervals = 0;
-    float tooSlow = 2;
-    int tooSlowFor = 0;  // stretches left
     RenderStats stats;
     bool timed = false;
     std::function<void(const SDL_Event&)> handler;
@@ -103,34 +99,17 @@ struct Renderer::Impl {
         h = std::max(h, 1);
     }
 
-    // Steps the automatic scale by the frame rate of the last stretch of frames.
+    // Steps the automatic scale by the frame rate it gets; a chosen scale holds as it is.
     void Adapt() {
         const auto now = Clock::now();
-        if (lastRender != Clock::time_point{}) {
-            const double ms = std::chrono::duration<double, std::milli>(now - lastRender).count();
-            if (ms < 250) {  // a stall (loading, a dragged window) says nothing of drawing
-                intervalSum += ms;
-                ++intervals;
-            }
-        }
+        const bool first = lastRender == Clock::time_point{};
+        const double ms = std::chrono::duration<double, std::milli>(now - lastRender).count();
         lastRender = now;
         if (asked > 0) {
             scale = std::clamp(asked, Renderer::kMinRenderScale, 1.0f);
-            return;
-        }
-        constexpr int kStretch = 30;  // frames
-        if (intervals < kStretch) return;
-        const double mean = intervalSum / intervals;
-        intervalSum = 0;
-        intervals = 0;
-        if (tooSlowFor > 0 && --tooSlowFor == 0) tooSlow = 2;
-        constexpr float kStep = 0.125f;
-        if (mean > 1000.0 / 57 && scale > Renderer::kMinRenderScale) {
-            tooSlow = scale;
-            tooSlowFor = 20;
-            scale = std::max(scale - kStep, Renderer::kMinRenderScale);
-        } else if (mean < 1000.0 / 80 && scale + kStep < tooSlow && scale < 1) {
-            scale = std::min(scale + kStep, 1.0f);
+            autoScale.Hold(scale);
+        } else if (!first) {
+            scale = autoScale.Frame(ms);
         }
     }
 
@@ -224,7 +203,8 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 #endif
     // Vsync is a wish: some drivers (Xvfb's) cannot, and the game still runs.
-    Sdl().SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    const bool paced = Sdl().SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0 && options.vsync;
+    impl->autoScale.SetPaced(paced);
 
     impl->cache = std::make_unique<gl::GpuCache>();
     impl->scene.Init();

@@ -80,14 +80,15 @@ class Renderer : public Subsystem {
 
     // The 3D scene is drawn at this fraction of the window's pixels and scaled up; the GUI
     // always at full size. 0 picks it by itself: it steps down while frames miss 60 a second
-    // and back up while they have time to spare (between kMinRenderScale and 1). In a browser
+    // (without vsync, while they leave less than a tenth of margin under it) and back up while
+    // they have time to spare (between kMinRenderScale and 1). In a browser
     // it starts at half and may go down to a quarter: a phone's GPU (or a software one) fills
     // few pixels, and a steady frame rate matters more than a sharp picture.
 #ifdef __EMSCRIPTEN__
     static constexpr float kMinRenderScale = 0.25f;
     static constexpr float kStartRenderScale = 0.5f;
 #else
-    static constexpr float kMinRenderScale = 0.5f;
+    static constexpr float kMinRenderScale = 0.4f;
     static constexpr float kStartRenderScale = 1.0f;
 #endif
     void SetRenderScale(float scale);
