@@ -38,7 +38,11 @@ vec3 SunDisc(float s) { return uSunColor * (pow(s, 900.0) * 2.0); }
 const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;  // kColorAttribute: a merged part's colour, else white
+#ifdef VERTEX_COLORS
+layout(location = 3) in vec4 aColor;  // kColorAttribute: each merged part's own
+uniform vec4 uColor;
+out vec4 vColor;  // premultiplied
+#endif
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -46,9 +50,7 @@ uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
 uniform vec3 uCameraPosition;
 uniform float uFogDensity;
-uniform vec4 uColor;
 out vec2 vUv;
-out vec4 vColor;  // premultiplied
 out vec3 vShadow;
 out vec2 vSun;   // the sun's share (without shadow), and the sky's
 out vec4 vHaze;  // colour, and how much of it covers the surface
@@ -60,8 +62,10 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 normal = uNormalMatrix * aNormal;
     vUv = aUv;
+#ifdef VERTEX_COLORS
     vec4 color = aColor * uColor;
     vColor = vec4(color.rgb * color.a, color.a);
+#endif
     float len = length(normal);
     vec3 n = len > 0.0 ? normal / len : vec3(0.0);
     // Pushed off the surface a little so it does not shadow itself.
@@ -84,7 +88,11 @@ in vec2 vUv;
 in vec3 vShadow;
 in vec2 vSun;
 in vec4 vHaze;
+#ifdef VERTEX_COLORS
 in vec4 vColor;
+#else
+uniform vec4 uColor;
+#endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform float uLit;
@@ -119,7 +127,11 @@ vec3 LocalLight(vec3 n) {
 out vec4 fragColor;
 void main() {
     // Textures are premultiplied; so is the colour here.
+#ifdef VERTEX_COLORS
     vec4 albedo = texture(uTexture, vUv) * vColor;
+#else
+    vec4 albedo = texture(uTexture, vUv) * vec4(uColor.rgb * uColor.a, uColor.a);
+#endif
     vec3 c = albedo.rgb;
     if (uLit > 0.5) {
         float diffuse = vSun.x;
@@ -350,10 +362,13 @@ View ViewOf(const Camera& camera, float aspect) {
 }
 
 void ScenePass::Init() {
-    mesh_.Init("mesh", WithSky(kMeshVertex), WithSky(kMeshFragment));
-    const std::string lights = "#define LOCAL_LIGHTS 1\n";
-    meshLights_.Init("mesh with lights", lights + WithSky(kMeshVertex),
-                     lights + WithSky(kMeshFragment));
+    const char* const names[kMeshPrograms] = {"mesh", "mesh with lights", "merged mesh",
+                                              "merged mesh with lights"};
+    for (int i = 0; i < kMeshPrograms; ++i) {
+        const std::string defines = std::string(i & kWithLights ? "#define LOCAL_LIGHTS 1\n" : "") +
+                                    (i & kWithColors ? "#define VERTEX_COLORS 1\n" : "");
+        mesh_[i].Init(names[i], defines + WithSky(kMeshVertex), defines + WithSky(kMeshFragment));
+    }
     shadow_ = Program("shadow", kShadowVertex, kShadowFragment);
     sky_ = Program("sky", WithSky(kSkyVertex), WithSky(kSkyFragment));
     const std::string skybox = "#define SKYBOX 1\n";
@@ -391,8 +406,7 @@ void ScenePass::MeshProgram::Init(const std::string& name, const std::string& ve
 }
 
 void ScenePass::Destroy() {
-    mesh_ = {};
-    meshLights_ = {};
+    for (MeshProgram& mp : mesh_) mp = {};
     shadow_ = {};
     sky_ = {};
     skybox_ = {};
@@ -502,8 +516,8 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     });
 
     const LocalLights locals = LightsOf(engine, view.position);
-    for (const MeshProgram* mp : {&mesh_, &meshLights_}) {
-        const Program& p = mp->program;
+    for (const MeshProgram& mp : mesh_) {
+        const Program& p = mp.program;
         p.Use();
         Set(p.Loc("uViewProjection"), view.viewProjection);
         Set(p.Loc("uShadowMatrix"), shadowMatrix);
@@ -522,10 +536,14 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         Set(p.Loc("uTexture"), 0);
         Set(p.Loc("uShadowMap"), 1);
     }
-    glUniform1i(meshLights_.program.Loc("uLightCount"), locals.count);
-    glUniform4fv(meshLights_.program.Loc("uLightPos"), LocalLights::kMax, &locals.pos[0].x);
-    glUniform4fv(meshLights_.program.Loc("uLightDir"), LocalLights::kMax, &locals.dir[0].x);
-    glUniform3fv(meshLights_.program.Loc("uLightCol"), LocalLights::kMax, &locals.col[0].x);
+    for (int i = kWithLights; i < kMeshPrograms; i += kWithLights) {
+        const Program& p = mesh_[i].program;
+        p.Use();
+        glUniform1i(p.Loc("uLightCount"), locals.count);
+        glUniform4fv(p.Loc("uLightPos"), LocalLights::kMax, &locals.pos[0].x);
+        glUniform4fv(p.Loc("uLightDir"), LocalLights::kMax, &locals.dir[0].x);
+        glUniform3fv(p.Loc("uLightCol"), LocalLights::kMax, &locals.col[0].x);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glActiveTexture(GL_TEXTURE0);
@@ -542,7 +560,8 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
     const float pixelsPerRadian = view.projection[1][1] * 0.5f * float(height);
     const MeshProgram* current = nullptr;
     auto draw = [&](const Item& it) {
-        const MeshProgram& mp = reached(it) ? meshLights_ : mesh_;
+        const MeshProgram& mp =
+            mesh_[(reached(it) ? kWithLights : 0) | (it.mesh->vertexColors ? kWithColors : 0)];
         if (current != &mp) {
             mp.program.Use();
             current = &mp;
@@ -551,9 +570,6 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
         Set(mp.normal, glm::transpose(glm::inverse(glm::mat3(it.model))));
         Set(mp.color, it.color);
         Set(mp.lit, it.lit ? 1.0f : 0.0f);
-        // A mesh without colours reads the attribute's constant; drawing a merged mesh may
-        // leave it undefined.
-        if (!it.mesh->vertexColors) glVertexAttrib4f(kColorAttribute, 1, 1, 1, 1);
         glBindTexture(GL_TEXTURE_2D, cache.TextureOf(it.texture));
         ++stats.meshesDrawn;
 

@@ -55,8 +55,10 @@ class ScenePass {
     };
     Mat4 DrawShadows(const View& view, const Vec3& toLight, RenderStats& stats);
 
-    MeshProgram mesh_;        // sun, sky and haze
-    MeshProgram meshLights_;  // and local lights, for what they reach
+    // Sun, sky and haze; with local lights, for what they reach; with colours per vertex,
+    // for merged meshes (the others pay for no colour per pixel).
+    static constexpr int kWithLights = 1, kWithColors = 2, kMeshPrograms = 4;
+    MeshProgram mesh_[kMeshPrograms];
     Program shadow_, sky_;
     Program skybox_;  // the sky picture over the gradient
     FxPass fx_;
