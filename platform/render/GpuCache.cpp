@@ -105,11 +105,11 @@ Rect ContentRect(const std::vector<uint8_t>& px, int w, int h) {
             float(y1 - y0) / float(h)};
 }
 
-GLuint MakeSampler(GLenum wrap, bool mipmaps = true) {
+GLuint MakeSampler(GLenum wrap, GLenum min = GL_LINEAR_MIPMAP_LINEAR, GLenum mag = GL_LINEAR) {
     GLuint s = 0;
     glGenSamplers(1, &s);
-    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, min);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, mag);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
     return s;
@@ -125,7 +125,8 @@ GpuCache::GpuCache() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     repeat_ = MakeSampler(GL_REPEAT);
     clamp_ = MakeSampler(GL_CLAMP_TO_EDGE);
-    flatClamp_ = MakeSampler(GL_CLAMP_TO_EDGE, false);
+    flatClamp_ = MakeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR);
+    nearestClamp_ = MakeSampler(GL_CLAMP_TO_EDGE, GL_NEAREST, GL_NEAREST);
 }
 
 GpuCache::~GpuCache() {
@@ -140,6 +141,7 @@ GpuCache::~GpuCache() {
     glDeleteSamplers(1, &repeat_);
     glDeleteSamplers(1, &clamp_);
     glDeleteSamplers(1, &flatClamp_);
+    glDeleteSamplers(1, &nearestClamp_);
 }
 
 const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {

@@ -66,10 +66,13 @@ class GpuCache {
     // every pixel a quad covers, clear or not.
     Rect ContentOf(const Texture* texture);
     // Samplers: repeat for meshes, clamp for screen pictures (no bleeding at the edges); the
-    // flat one reads the picture itself, without mipmaps, for what is shown near its size.
+    // flat one reads the picture itself, without mipmaps, for what is shown at half its size
+    // or more; the nearest one takes the one texel under a pixel, for what is shown at about
+    // its own size, where filtering would change little at twice the cost.
     GLuint RepeatSampler() const { return repeat_; }
     GLuint ClampSampler() const { return clamp_; }
     GLuint FlatClampSampler() const { return flatClamp_; }
+    GLuint NearestClampSampler() const { return nearestClamp_; }
 
   private:
     struct GpuTexture {
@@ -85,6 +88,7 @@ class GpuCache {
     GLuint repeat_ = 0;
     GLuint clamp_ = 0;
     GLuint flatClamp_ = 0;
+    GLuint nearestClamp_ = 0;
 };
 
 }  // namespace apex::gl

@@ -308,19 +308,22 @@ void GuiPass::AddPicture(ImDrawList& list, GpuCache& cache, const Texture* textu
                          bool trim) {
     const GLuint name = cache.TextureOf(texture);
     if (trim && !TrimToContent(cache.ContentOf(texture), p0, p1, uv0, uv1)) return;
-    // Texels per pixel, the fewer of the two axes.
+    // Pixels per texel along each axis; a turned picture counts as any size.
     if (texture && texture->width > 0 && texture->height > 0) {
         const Vec2 texels =
             glm::abs(uv1 - uv0) * Vec2(float(texture->width), float(texture->height));
         const Vec2 pixels = glm::abs(p1 - p0);
-        const float shown = std::min(texels.x > 0 ? pixels.x / texels.x : FLT_MAX,
-                                     texels.y > 0 ? pixels.y / texels.y : FLT_MAX);
+        const float sx = texels.x > 0 ? pixels.x / texels.x : FLT_MAX;
+        const float sy = texels.y > 0 ? pixels.y / texels.y : FLT_MAX;
+        const float least = std::min(sx, sy), most = angle == 0 ? std::max(sx, sy) : FLT_MAX;
         auto it = std::find_if(shownAt_.begin(), shownAt_.end(),
-                               [&](const auto& e) { return e.first == name; });
-        if (it == shownAt_.end())
-            shownAt_.emplace_back(name, shown);
-        else
-            it->second = std::min(it->second, shown);
+                               [&](const Shown& e) { return e.texture == name; });
+        if (it == shownAt_.end()) {
+            shownAt_.push_back({name, least, most});
+        } else {
+            it->least = std::min(it->least, least);
+            it->most = std::max(it->most, most);
+        }
     }
     if (angle == 0) {
         list.AddImage(Id(name), ImVec2(p0.x, p0.y), ImVec2(p1.x, p1.y), ImVec2(uv0.x, uv0.y),
@@ -364,8 +367,11 @@ void GuiPass::Draw(Engine& engine, GpuCache& cache, int width, int height, Vec2 
 }
 
 GLuint GuiPass::SamplerFor(GLuint texture, const GpuCache& cache) const {
-    for (const auto& [name, shown] : shownAt_)
-        if (name == texture) return shown >= 0.5f ? cache.FlatClampSampler() : cache.ClampSampler();
+    for (const Shown& s : shownAt_)
+        if (s.texture == texture) {
+            if (s.least >= 0.9f && s.most <= 1.1f) return cache.NearestClampSampler();
+            return s.least >= 0.5f ? cache.FlatClampSampler() : cache.ClampSampler();
+        }
     return cache.ClampSampler();
 }
 

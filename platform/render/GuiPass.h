@@ -57,9 +57,14 @@ class GuiPass {
     GLuint fontTexture_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     Program program_;
-    // This frame's textures and the smallest fraction of their texels shown per pixel: those
-    // shown at half size or more are read without mipmaps, which costs llvmpipe far less.
-    std::vector<std::pair<GLuint, float>> shownAt_;
+    // This frame's textures and the least and most pixels a texel of them covers: those
+    // shown at half size or more are read without mipmaps, which costs llvmpipe far less, and
+    // those shown straight at about their own size by the nearest texel, cheaper still.
+    struct Shown {
+        GLuint texture;
+        float least, most;
+    };
+    std::vector<Shown> shownAt_;
 };
 
 }  // namespace apex::gl

@@ -304,6 +304,54 @@ TEST(GuiRender, PicturesWithClearMarginsShowTheirShapeWhereTheWholePictureWould)
         EXPECT_TRUE(Near(img.At(x, y), black, 8)) << x << "," << y << " " << img.At(x, y);
 }
 
+// A picture shown straight at about its own size shows its texels where they belong; one
+// shown bigger, or turned, blends them smoothly across their edges.
+TEST(GuiRender, PicturesNearTheirOwnSizeKeepTheirTexelsAndBiggerOrTurnedOnesStaySmooth) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 320, 200);
+    // 16 x 16: a chequer of 4 x 4 blocks, black and white; one copy for each use, as each
+    // picture's filter follows how big it is shown.
+    auto chequer = [&](const char* name) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const uint8_t v = (x / 4 + y / 4) % 2 ? 255 : 0;
+                px.insert(px.end(), {v, v, v, 255});
+            }
+        return rig.Keep(std::make_unique<Texture>(name, 16, 16, std::move(px)));
+    };
+    Texture *own = chequer("Own"), *bigger = chequer("Bigger"), *turned = chequer("Turned");
+    Probe(rig, [&](Gui& g) {
+        g.DrawTexture({10, 10, 15, 15}, own, ScaleMode::StretchToFill);
+        g.DrawTexture({40, 10, 64, 64}, bigger, ScaleMode::StretchToFill);
+        g.DrawTextureTurned({130, 10, 16, 16}, turned, 30);
+    });
+    rig.Frame();
+    const Image img = rig.Shot();
+    for (int by = 0; by < 4; ++by)
+        for (int bx = 0; bx < 4; ++bx) {
+            const float x = 10 + (float(bx) * 4 + 2) * 15 / 16,
+                        y = 10 + (float(by) * 4 + 2) * 15 / 16;
+            const int v = (bx + by) % 2 ? 255 : 0;
+            EXPECT_TRUE(Near(img.At(int(x), int(y)), {v, v, v}, 40))
+                << "block " << bx << "," << by << ": " << img.At(int(x), int(y));
+        }
+    // Greys between the blocks, inside the picture (the turned one's inner disc).
+    auto greys = [&](int cx, int cy, int radius) {
+        int n = 0;
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x) {
+                const int v = img.At(x, y).g;
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && v > 40 &&
+                    v < 215)
+                    ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(greys(72, 42, 28), 150) << "bigger";
+    EXPECT_GT(greys(138, 18, 6), 15) << "turned";
+}
+
 TEST(GuiRender, GuiStaysSharpOverTheBlurredScene) {
     Rig rig;
     OPEN_OR_SKIP(rig, 320, 200);
