@@ -127,7 +127,8 @@ void MeshMerger::Collect(Engine& engine, GpuCache& cache, bool merge, std::vecto
         auto [at, fresh] = parts_.try_emplace(c.renderer);
         c.part = &at->second;
         if (fresh) c.part->place = c.place;
-        c.step = c.place * glm::inverse(c.part->place);
+        // Unchanged, exactly: no rounding that could tell it from the others far from the root.
+        c.step = c.place == c.part->place ? Mat4(1) : c.place * glm::inverse(c.part->place);
         before[i] = c.part->leader;
         byRenderer[c.renderer] = &c;
     }

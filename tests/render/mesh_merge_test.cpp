@@ -145,6 +145,33 @@ TEST(MeshMerge, PartsMovingTogetherDrawAsOneMeshWithTheSamePicture) {
     EXPECT_GT(Differing(picture, rig.Shot()), 20 * kFewPixels);
 }
 
+// Scenery under one parent merges cell by cell, so what is out of view is still left out,
+// and far from the parent's origin as well as near it.
+TEST(MeshMerge, StillPartsMergePerCellOfTheirParent) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, kWidth, kHeight);
+    Camera& cam = rig.AddCamera();
+    GameObject& scenery = rig.engine.CreateObject("Scenery");
+    const float far = 3000;  // m from the parent's origin, where rounding shows
+    for (float x :
+         {far, far + 1.5f, far + gl::MeshMerger::kCell, far + gl::MeshMerger::kCell + 1.5f}) {
+        Transform& t = rig.AddBox({x, 0, 6}, {1, 1, 1}, {0.9f, 0.5f, 0.2f, 1}).transform();
+        t.SetParent(&scenery.transform(), false);
+        t.SetLocalEulerAngles({0, 37, 0});
+    }
+    cam.transform().SetLocalPosition({far + 0.75f, 0, 0});
+    for (int i = 0; i < gl::MeshMerger::kSettleFrames + 2; ++i) rig.Frame();
+    const RenderStats merged = rig.renderer->stats();
+    EXPECT_EQ(merged.mergedParts, 4);
+    // Two meshes, one a cell; the camera sees the near one only.
+    EXPECT_EQ(merged.meshesDrawn, 1);
+    const Image picture = rig.Shot();
+    rig.renderer->MergeMeshes(false);
+    rig.Frame();
+    EXPECT_EQ(rig.renderer->stats().meshesDrawn, 2);
+    EXPECT_LE(Differing(picture, rig.Shot()), kFewPixels);
+}
+
 // A merged part that changes is drawn as it now is at once, and merged again once it keeps
 // still; the picture is always the one of each part drawn by itself.
 TEST(MeshMerge, APartThatChangesIsSplitOffAndMergedAgainAsItNowIs) {
