@@ -1,6 +1,8 @@
 #pragma once
 // Math types of the engine: x right, y up, z forward; angles in degrees at the API.
+#ifndef GLM_FORCE_XYZW_ONLY  // set for the whole build; here for files built outside it
 #define GLM_FORCE_XYZW_ONLY
+#endif
 #include <algorithm>
 #include <climits>
 #include <cmath>
