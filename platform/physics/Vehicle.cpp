@@ -1,7 +1,8 @@
 // The wheel model: every wheel of a body, once per step, before Bullet moves the body.
 //
 // Each wheel casts a ray down its suspension. On the ground:
-//   load    N = spring * (compression - rest) + damper * compression speed   (>= 0)
+//   load    N = spring * (compression - rest) + damper * compression speed   (>= 0), the damper
+//           held to where its step would reverse the compression speed in full
 //   slip    kappa = (w r - v_long) / max(|v_long|, 0.5 m/s), alpha = atan2(v_lat, same)
 //   grip    F_x = N * forward(kappa), F_y = -N * sideways(alpha), held inside the friction ellipse
 //   spin    I = m r² / 2;  w += (motor - F_x r) dt / I, with the brake taking up to brake dt / I
@@ -180,8 +181,14 @@ void WorldImpl::UpdateWheels(BodyState& b, float dt) {
         const btVector3 p = ToBt(k.hit->point);
         const float facing = glm::dot(n, k.up);  // kGroundFacing or more
         const float compressionSpeed = -glm::dot(velocityAt(k, p), n) / facing;  ///< m/s
+        // A damper only takes energy out. Stepped as it is, one stiff for what its wheel carries
+        // (a light body, or a contact far from a low centre of mass) overshoots, and past twice
+        // what stops the compression within a step it sends the wheel back out faster than it
+        // came in, gaining energy every step: it is held there, to a bounce at worst.
+        const float give = softness(k, p, n) * dt / facing;  ///< compression m/s per N in a step
+        const float damping = set.damper * give > 2 ? 2 / give : set.damper;
         k.load = std::max(0.0f, set.spring * (k.compression - set.targetPosition * k.travel) +
-                                    set.damper * compressionSpeed);
+                                    damping * compressionSpeed);
         push(k, p, n * (k.load * dt));
         if (k.hit->distance <= k.r) {
             // Bottomed out: stop the closing speed the way a contact would.

@@ -255,6 +255,50 @@ TEST(Suspension, AFaceMetSideOnIsNoGround) {
     }
 }
 
+// Dropped at 3 m/s onto flat ground with its springs taken out, a body is only slowed by its
+// dampers: they may overshoot, but never send it back up faster than it came down. A damper
+// stiff for what its wheel carries (a light body, or a wheel far from a low centre of mass)
+// once did, gaining energy every step: a light bike in a wheelie that met a ramp's foot on its
+// wheels was thrown 40 m up.
+TEST(Suspension, ADamperNeverSendsTheBodyBackFasterThanItCame) {
+    struct Case {
+        const char* name;
+        float mass, damper;  ///< kg, N·s/m
+        std::optional<Vec3> centre;
+        float pitch;  ///< degrees, nose up
+    };
+    for (const Case& c : {Case{"heavy", 200, 2000, {}, 0}, Case{"light", 25, 2000, {}, 0},
+                          Case{"light, low centre, nose up", 25, 1000, Vec3(0, -1.5f, 0), 30}}) {
+        SCOPED_TRACE(c.name);
+        Sandbox s;
+        s.FlatGround(200, 10);
+        VehicleSetup setup;
+        setup.mass = c.mass;
+        setup.wheelMass = 2;
+        setup.spring = 0;
+        setup.damper = c.damper;
+        setup.centerOfMass = c.centre;
+        TestVehicle v = SpawnVehicle(s.engine, setup, {0, testbed::RestHeight(setup) + 0.6f, 0});
+        v.body->EditSettings().useGravity = false;
+        v.object->transform().SetRotation(glm::angleAxis(-c.pitch * kDeg2Rad, Vec3(1, 0, 0)));
+        s.Steps(1);
+        v.body->SetVelocity({0, -3, 0});
+        bool touched = false;
+        float rise = -3, spin = 0;  // m/s up, rad/s, once a wheel is down
+        for (int i = 0; i < 50; ++i) {
+            s.Steps(1);
+            for (PhysicsWheel* w : v.wheels) touched = touched || w->isGrounded();
+            if (!touched) continue;
+            rise = std::max(rise, v.body->velocity().y);
+            spin = std::max(spin, glm::length(v.body->angularVelocity()));
+        }
+        ASSERT_TRUE(touched);
+        // Before: 15 m/s up and 21 rad/s for the light body, 18 m/s and 51 rad/s nose up.
+        EXPECT_LT(rise, 3.0f) << "m/s up";
+        EXPECT_LT(spin, 10.0f) << "rad/s";
+    }
+}
+
 // Two wheels in line and no roll lock: a box balanced on a line stays up only if its centre of
 // mass hangs below the wheels' contacts.
 TEST(CenterOfMass, LowCentreKeepsABoxOnTwoWheelsUpLonger) {

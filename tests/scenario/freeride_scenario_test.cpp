@@ -91,6 +91,72 @@ TEST(FreeRideScenario, TheScriptedRideJumpsBothRampsInAWheelie) {
     EXPECT_EQ(r.app->engine().log().Count(LogLevel::Error), 0);
 }
 
+// The scripted ride's way after Ramp1 and onto the far straight, aimed a little differently:
+// the steer off Ramp1, the far turn's steer and span, and when the stunt starts before Ramp2.
+// Aims like these brought the bike in a wheelie, spun round on its unloaded back wheel, to
+// Ramp2's foot with its wheels leaned and pitched onto the ramp's faces; their dampers pushed it
+// back out faster than it came in and it was thrown up to 40 m.
+struct FarAim {
+    float offRamp1;  ///< steer from 13 to 14.5 s
+    double from;     ///< s, the far turn's start
+    float steer;     ///< its steer
+    double to;       ///< s, its end
+    double stunt;    ///< s, "q" held from here for 1.5 s
+};
+
+void PrintTo(const FarAim& c, std::ostream* os) {
+    *os << "off Ramp1 " << c.offRamp1 << ", far turn " << c.steer << " from " << c.from << " to "
+        << c.to << " s, stunt at " << c.stunt << " s";
+}
+
+class FreeRideRamp2Aim : public ::testing::TestWithParam<FarAim> {};
+
+TEST_P(FreeRideRamp2Aim, IsNeverThrown) {
+    const FarAim c = GetParam();
+    const fs::path script =
+        fs::temp_directory_path() / ("apex_ride_aim_" + std::to_string(::getpid()));
+    std::ofstream(script) << R"({"t":1.0,"key":"down","name":"w"})"
+                             "\n"
+                             R"({"t":1.0,"axis":"Horizontal","value":-0.015})"
+                             "\n"
+                             R"({"t":11.6,"key":"down","name":"q"})"
+                             "\n"
+                             R"({"t":12.6,"key":"up","name":"q"})"
+                             "\n"
+                          << R"({"t":13.0,"axis":"Horizontal","value":)" << c.offRamp1 << "}\n"
+                          << R"({"t":14.5,"axis":"Horizontal","value":0.0})"
+                             "\n"
+                          << R"({"t":)" << c.from << R"(,"axis":"Horizontal","value":)" << c.steer
+                          << "}\n"
+                          << R"({"t":)" << c.to << R"(,"axis":"Horizontal","value":0.0})"
+                          << "\n"
+                          << R"({"t":)" << c.stunt << R"(,"key":"down","name":"q"})"
+                          << "\n"
+                          << R"({"t":)" << c.stunt + 1.5 << R"(,"key":"up","name":"q"})"
+                          << "\n";
+    Ride r("FreeRide", script.string());
+    fs::remove(script);
+    Engine& engine = r.app->engine();
+    const PhysicsWorld& world = *engine.Get<PhysicsWorld>();
+    GameObject& bike = *engine.Find("MotorBike");
+    const auto& body = *bike.GetComponent<RigidBody>();
+    float high = 0, sink = 0;  // m over the field or ramp below, m into it
+    while (engine.time().unscaledTime() < c.stunt + 5) {
+        r.Until(engine.time().unscaledTime() + 1.0 / 60);
+        const Transform& t = bike.transform();
+        const auto below = world.Raycast(t.position() + Vec3(0, 20, 0), Vec3(0, -1, 0), 60);
+        if (below) high = std::max(high, t.position().y - below->point.y);
+        sink = std::max(sink, world.SinkDepth(body, t.position(), t.rotation()));
+    }
+    EXPECT_LT(high, 3.0f) << "m above the field or ramp below (Ramp2's lip is 1.7 m up)";
+    EXPECT_LT(sink, 0.1f) << "m into the ramp or the field";
+    EXPECT_EQ(engine.log().Count(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeRideScenario, FreeRideRamp2Aim,
+                         ::testing::Values(FarAim{0.1f, 21.2, -0.21f, 35, 35.3},
+                                           FarAim{0.06f, 21.0, -0.215f, 35.2, 38.5}));
+
 // An input script: full throttle from 1 s, then `key` held down from `at` s on.
 fs::path ThrottleThenHold(const std::string& tag, const char* key, double at) {
     const fs::path script =

@@ -130,7 +130,7 @@ class BumpProbe : public Component {
 //   ./build/tests/scenario/scenario_tests --gtest_filter='RaceScene.ThirtySeconds*'
 // put the hash it prints here, and say in the commit why the race changed.
 TEST(RaceScene, ThirtySecondsOfTrack1WithTheBotEndInThePinnedState) {
-    constexpr uint64_t kPinned = 0x4353a6ac70d719b3;
+    constexpr uint64_t kPinned = 0x34b2643c0deeb2b3;
     Race race("Track1", "", true);
     race.Until(30);
     const uint64_t hash = StateHash(race.engine());
