@@ -1,6 +1,8 @@
 #include "platform/store/SavedStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -150,6 +152,57 @@ void Exec(sqlite3* db, const std::string& path, const std::string& sql) {
     if (rc != SQLITE_OK) Fail(path, rc, text);
 }
 
+// Flushes a file or folder to the disk; false when it cannot be opened or synced.
+bool SyncPath(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A new store is made whole under a name of its own beside `path` (no journal, no syncs: the
+// file is nobody's yet), synced once, and put in place by a rename: a crash leaves no store or
+// the whole one. SQLite itself needs eight syncs for the schema and the switch to WAL.
+void MakeFresh(const std::string& path) {
+    const std::string made = path + ".new-" + std::to_string(::getpid());
+    std::error_code ec;
+    fs::remove(made, ec);
+    auto fail = [&](const std::string& why) {
+        fs::remove(made, ec);
+        fs::remove(made + "-wal", ec);
+        fs::remove(made + "-shm", ec);
+        Refuse(path, why);
+    };
+    sqlite3* db = nullptr;
+    const std::string absolute = fs::absolute(made, ec).string();
+    if (int rc = sqlite3_open_v2(ec ? made.c_str() : absolute.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc != SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        fail(why);
+    }
+    try {
+        Exec(db, path, "PRAGMA synchronous = OFF");
+        Exec(db, path, "PRAGMA journal_mode = OFF");
+        Exec(db, path, CreateSchemaSql());
+        Exec(db, path, "PRAGMA journal_mode = WAL");
+    } catch (const StoreError& e) {
+        sqlite3_close(db);
+        fail(e.what());
+    }
+    // Closing the last connection folds the WAL into the file and removes it.
+    if (sqlite3_close(db) != SQLITE_OK) fail("cannot finish the new file");
+    if (!SyncPath(made)) fail(std::string("cannot sync the new file: ") + std::strerror(errno));
+    fs::rename(made, path, ec);
+    if (ec) fail("cannot put the new file in place: " + ec.message());
+    // The rename is on the disk once its folder is (where a folder cannot be opened, as in a
+    // browser's file system, there is nothing more to do).
+    const fs::path folder = fs::absolute(path, ec).parent_path();
+    if (!ec) SyncPath(folder.string());
+}
+
 // Checks a file that carries our mark and loads it. False when it holds no pages at all.
 bool LoadExisting(
     sqlite3* db, const std::string& path,
@@ -261,7 +314,8 @@ void SavedStore::Open() {
             if (ec) Refuse(path_, "cannot create folder " + Quoted(parent) + ": " + ec.message());
         }
     }
-    bool fresh = !exists || fs::file_size(path_, ec) == 0;
+    if (!exists || fs::file_size(path_, ec) == 0) MakeFresh(path_);
+    bool fresh = false;
 
     if (!fresh) {
         unsigned appId = 0;

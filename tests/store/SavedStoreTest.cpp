@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -166,6 +167,32 @@ TEST(SavedStore, InitialisesAnEmptyFile) {
         store.SetString("k", "v");
     }
     EXPECT_EQ(SavedStore(path).GetString("k"), "v");
+}
+
+// A new store is made under a name of its own and renamed into place, so a crash never leaves
+// half a store; whatever an earlier crash left under that name is not reused, and nothing but
+// the store stays in the folder.
+TEST(SavedStore, ANewStoreIsPutInPlaceWholeAndLeavesNothingBeside) {
+    TempDir dir;
+    const std::string path = dir.File("store.db");
+    WriteBytes(path + ".new-" + std::to_string(::getpid()), "left by a crash");
+    {
+        SavedStore store(path);
+        store.SetInt("k", 1);
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"store.db"});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(SavedStore(path).GetInt("k"), 1);
 }
 
 TEST(SavedStore, ValueSurvivesKillRightAfterSet) {
