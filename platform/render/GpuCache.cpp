@@ -89,6 +89,90 @@ std::vector<uint32_t> Coarse(const std::vector<Vertex>& vertices,
     return out;
 }
 
+// Gives each chunk a coarse copy: its vertices merged in cells of `cell`, as Coarse does,
+// except those it shares with another chunk or that lie on an open edge of the mesh (found
+// by position, as a mesh may repeat a vertex). A near chunk drawn whole then meets a far one
+// drawn coarse along the same edges: no cracks, and the mesh's outline (a horizon's hills)
+// stays. The copies go after `indices`, in chunk order.
+void CoarseChunks(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
+                  std::vector<MeshChunk>& chunks, float cell) {
+    struct Key {
+        float x, y, z;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return std::hash<float>()(k.x) * 73856093u ^ std::hash<float>()(k.y) * 19349663u ^
+                   std::hash<float>()(k.z) * 83492791u;
+        }
+    };
+    std::unordered_map<Key, uint32_t, Hash> weld;
+    std::vector<uint32_t> site(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vec3& p = vertices[i].position;
+        site[i] = weld.emplace(Key{p.x, p.y, p.z}, uint32_t(weld.size())).first->second;
+    }
+    constexpr int kNone = -1, kShared = -2;
+    std::vector<int> owner(weld.size(), kNone);
+    std::unordered_map<uint64_t, int> edgeUses;
+    for (size_t ci = 0; ci < chunks.size(); ++ci) {
+        const MeshChunk& c = chunks[ci];
+        for (GLsizei t = c.first; t < c.first + c.count; t += 3)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t a = site[indices[size_t(t + k)]];
+                const uint32_t b = site[indices[size_t(t + (k + 1) % 3)]];
+                int& o = owner[a];
+                o = o == kNone || o == int(ci) ? int(ci) : kShared;
+                edgeUses[(uint64_t(std::min(a, b)) << 32) | std::max(a, b)]++;
+            }
+    }
+    std::vector<bool> kept(weld.size());
+    for (size_t s = 0; s < owner.size(); ++s) kept[s] = owner[s] == kShared;
+    for (const auto& [edge, uses] : edgeUses)
+        if (uses == 1) kept[edge >> 32] = kept[edge & 0xffffffffu] = true;
+
+    std::vector<uint32_t> out;
+    std::unordered_map<uint64_t, uint32_t> first;
+    for (MeshChunk& c : chunks) {
+        first.clear();
+        auto merged = [&](uint32_t i) {
+            if (kept[site[i]]) return i;
+            const Vertex& v = vertices[i];
+            const glm::ivec3 g = glm::ivec3(glm::floor(v.position / cell));
+            const Vec3 n = glm::abs(v.normal);
+            const int axis = n.x >= n.y && n.x >= n.z ? 0 : (n.y >= n.z ? 1 : 2);
+            const int facing = axis * 2 + (v.normal[axis] < 0 ? 1 : 0);
+            const uint64_t key = (uint64_t(uint16_t(g.x)) << 40) | (uint64_t(uint16_t(g.y)) << 24) |
+                                 (uint64_t(uint16_t(g.z)) << 8) | uint64_t(facing);
+            return first.emplace(key, i).first->second;
+        };
+        out.clear();
+        for (GLsizei t = c.first; t < c.first + c.count; t += 3) {
+            const uint32_t a = merged(indices[size_t(t)]), b = merged(indices[size_t(t + 1)]),
+                           d = merged(indices[size_t(t + 2)]);
+            if (a != b && b != d && a != d) out.insert(out.end(), {a, b, d});
+        }
+        // Only worth it when it spares most of the chunk's triangles.
+        if (out.size() * 2 > size_t(c.count)) continue;
+        c.coarseFirst = GLsizei(indices.size());
+        c.coarseCount = GLsizei(out.size());
+        indices.insert(indices.end(), out.begin(), out.end());
+    }
+}
+
+// The median edge length of the mesh's triangles, from a sample of them.
+float MedianEdge(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) {
+    std::vector<float> lengths;
+    const size_t step = std::max<size_t>(1, indices.size() / 3 / 512) * 3;
+    for (size_t t = 0; t + 2 < indices.size(); t += step)
+        for (int k = 0; k < 3; ++k)
+            lengths.push_back(glm::distance(vertices[indices[t + size_t(k)]].position,
+                                            vertices[indices[t + size_t(k + 1) % 3]].position));
+    if (lengths.empty()) return 0;
+    std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+    return lengths[lengths.size() / 2];
+}
+
 // The bounds of the pixels with any alpha, a texel wider all round, in 0..1.
 Rect ContentRect(const std::vector<uint8_t>& px, int w, int h) {
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -199,6 +283,14 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
             g.coarseCount = GLsizei(coarse.size());
             indices.insert(indices.end(), coarse.begin(), coarse.end());
         }
+    }
+    g.coarseCell = 0;
+    if (!g.chunks.empty()) {
+        g.coarseCell = kCoarseChunkEdges * MedianEdge(vertices, indices);
+        if (g.coarseCell > 0) CoarseChunks(vertices, indices, g.chunks, g.coarseCell);
+        bool any = false;
+        for (const MeshChunk& c : g.chunks) any = any || c.coarseCount > 0;
+        if (!any) g.coarseCell = 0;
     }
 
     glBindVertexArray(g.vao);

@@ -17,6 +17,9 @@ struct MeshChunk {
     GLsizei count = 0;
     Vec3 center{0};
     Vec3 halfSize{0};
+    // Its coarse copy (cells of the mesh's coarseCell merged, the vertices it shares with
+    // other chunks or the mesh's open edges kept); count 0: none.
+    GLsizei coarseFirst = 0, coarseCount = 0;
 };
 
 struct GpuMesh {
@@ -29,6 +32,8 @@ struct GpuMesh {
     // A coarser copy of a small detailed mesh, after the mesh's own indices in the index
     // buffer, for when it covers few pixels; count 0: none.
     GLsizei coarseFirst = 0, coarseCount = 0;
+    // The cell (m, local) the chunks' coarse copies merge vertices in; 0: they have none.
+    float coarseCell = 0;
     // Merged meshes carry each part's colour per vertex; others take the constant white.
     bool vertexColors = false;
 };
@@ -41,6 +46,8 @@ inline constexpr GLuint kColorAttribute = 3;
 inline constexpr float kChunkSize = 48;
 // Meshes of one piece with at least this many triangles get a coarse copy.
 inline constexpr size_t kCoarseFromTriangles = 256;
+// The chunks' coarse copies merge vertices in cells of this many of the mesh's edges.
+inline constexpr float kCoarseChunkEdges = 3;
 
 // The asset's gpuHandle keys into a renderer's table. Handles are unique across renderers, so
 // an asset uploaded by one that is gone (tests make several) is simply uploaded again.

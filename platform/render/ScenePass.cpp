@@ -306,12 +306,17 @@ bool BoxVisible(const Vec4 planes[6], const Vec3& c, const Vec3& h) {
 // Small detailed meshes are drawn from their coarse copy once they cover fewer pixels than
 // this across their radius.
 constexpr float kCoarseBelowPixels = 24;
+// A big mesh's chunk is drawn from its coarse copy once the copy's cells, at the chunk's
+// nearest point, cover fewer pixels than this.
+constexpr float kCoarseCellBelowPixels = 24;
 
 // Draws the mesh's chunks that `visible` keeps (all of a mesh without chunks), joining
-// neighbours into one call; `coarse` picks the mesh's coarse copy where it has one. Returns
+// neighbours into one call; `coarse` picks the mesh's coarse copy where it has one, and
+// `coarseChunk` a chunk's, given its cell's size in world units and the chunk's box. Returns
 // the triangles drawn and counts the calls.
-template <class Visible>
-int DrawChunks(const GpuMesh& mesh, const Mat4& model, bool coarse, Visible&& visible, int& calls) {
+template <class Visible, class CoarseChunk>
+int DrawChunks(const GpuMesh& mesh, const Mat4& model, bool coarse, Visible&& visible,
+               CoarseChunk&& coarseChunk, int& calls) {
     glBindVertexArray(mesh.vao);
     if (mesh.chunks.empty()) {
         const bool c = coarse && mesh.coarseCount > 0;
@@ -322,6 +327,10 @@ int DrawChunks(const GpuMesh& mesh, const Mat4& model, bool coarse, Visible&& vi
         ++calls;
         return count / 3;
     }
+    // The cell's size in the world: the longest of the model's axes.
+    const float cell =
+        mesh.coarseCell * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                    glm::length(Vec3(model[2]))});
     int triangles = 0;
     GLsizei first = 0, count = 0;
     auto flush = [&] {
@@ -333,12 +342,17 @@ int DrawChunks(const GpuMesh& mesh, const Mat4& model, bool coarse, Visible&& vi
         count = 0;
     };
     for (const MeshChunk& c : mesh.chunks) {
-        if (!visible(Vec3(model * Vec4(c.center, 1)), WorldHalfSize(model, c.halfSize))) {
+        const Vec3 centre = Vec3(model * Vec4(c.center, 1));
+        const Vec3 halfSize = WorldHalfSize(model, c.halfSize);
+        if (!visible(centre, halfSize)) {
             flush();
             continue;
         }
-        if (count == 0) first = c.first;
-        count += c.count;
+        const bool far = c.coarseCount > 0 && coarseChunk(cell, centre, halfSize);
+        const GLsizei f = far ? c.coarseFirst : c.first, n = far ? c.coarseCount : c.count;
+        if (count > 0 && f != first + count) flush();
+        if (count == 0) first = f;
+        count += n;
     }
     flush();
     return triangles;
@@ -461,7 +475,9 @@ Mat4 ScenePass::DrawShadows(const View& view, const Vec3& toLight, RenderStats& 
         ++stats.shadowCasters;
         // A shadow map texel is a hand's width: the shadow of a wheel needs no spokes.
         const bool coarse = it.radius / texel < kCoarseBelowPixels;
-        stats.triangles += DrawChunks(*it.mesh, it.model, coarse, inSquare, stats.drawCalls);
+        stats.triangles += DrawChunks(
+            *it.mesh, it.model, coarse, inSquare,
+            [](float, const Vec3&, const Vec3&) { return false; }, stats.drawCalls);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
@@ -579,6 +595,10 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
             *it.mesh, it.model, coarse,
             [&](const Vec3& centre, const Vec3& halfSize) {
                 return BoxVisible(planes, centre, halfSize);
+            },
+            [&](float cell, const Vec3& centre, const Vec3& halfSize) {
+                const Vec3 gap = glm::max(glm::abs(view.position - centre) - halfSize, Vec3(0));
+                return cell * pixelsPerRadian < kCoarseCellBelowPixels * glm::length(gap);
             },
             stats.drawCalls);
     };

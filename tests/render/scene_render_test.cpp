@@ -499,6 +499,42 @@ TEST(SceneRender, BigMeshesDrawOnlyTheirPartsInViewWithoutHoles) {
     EXPECT_GT(img.At(0.98f, 0.98f).r, 150);
 }
 
+// Far off, a big mesh's chunks are drawn coarse; where one meets a chunk drawn whole no crack
+// opens, however bumpy the ground. Seen from high above, every chunk is far.
+TEST(SceneRender, FarChunksOfBigMeshesDrawCoarseWithoutCracksAtNearOnes) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 320, 200);
+    Camera& cam = rig.AddCamera();
+    cam.fieldOfView = 60;
+    auto ground = Sheet(480, 120);
+    for (Vec3& p : ground->positions) p.y = 4 * std::sin(p.x * 0.15f) * std::cos(p.z * 0.2f);
+    ground->normals.clear();
+    MeshRenderer& r = rig.AddBox({0, 0, 0}, {1, 1, 1}, {1, 0, 0, 1});
+    r.mesh = ground.get();
+    r.castShadows = false;
+    const int all = int(ground->triangleCount());
+
+    cam.transform().SetLocalPosition({0, 500, 0});
+    cam.transform().SetLocalEulerAngles({90, 0, 0});
+    rig.Frame();
+    EXPECT_LT(rig.renderer->stats().triangles, all / 2);
+
+    // Looking down across it, the sheet filling the view: the near chunks whole, the far ones
+    // coarse, and nothing of the background between them.
+    cam.transform().SetLocalPosition({0, 40, -230});
+    cam.transform().SetLocalEulerAngles({40, 0, 0});
+    rig.Frame();
+    const int drawn = rig.renderer->stats().triangles;
+    EXPECT_LT(drawn, all / 2);
+    EXPECT_GT(drawn, all / 10);
+    const Image img = rig.Shot();
+    int holes = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.At(x, y).r < 150) ++holes;
+    EXPECT_EQ(holes, 0);
+}
+
 // Far off, a detailed ball is drawn from its coarse copy: far fewer triangles, and still a
 // ball of about the pixels the whole mesh would cover. Near, it is drawn whole.
 TEST(SceneRender, SmallDetailedMeshesFarOffDrawCoarseButKeepTheirShape) {
