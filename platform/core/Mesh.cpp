@@ -2,8 +2,11 @@
 
 namespace apex {
 
-void Mesh::ComputeNormals() {
-    normals.assign(positions.size(), Vec3(0));
+namespace {
+
+std::vector<Vec3> SmoothNormals(const std::vector<Vec3>& positions,
+                                const std::vector<uint32_t>& indices) {
+    std::vector<Vec3> normals(positions.size(), Vec3(0));
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         const Vec3& a = positions[indices[i]];
         const Vec3& b = positions[indices[i + 1]];
@@ -15,6 +18,19 @@ void Mesh::ComputeNormals() {
         const float l = glm::length(n);
         n = l > 0 ? n / l : Vec3(0, 1, 0);
     }
+    return normals;
+}
+
+}  // namespace
+
+void Mesh::ComputeNormals() {
+    normals = SmoothNormals(positions, indices);
+}
+
+const std::vector<Vec3>& Mesh::NormalsOrSmooth(std::vector<Vec3>& scratch) const {
+    if (normals.size() == positions.size()) return normals;
+    scratch = SmoothNormals(positions, indices);
+    return scratch;
 }
 
 }  // namespace apex

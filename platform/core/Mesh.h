@@ -26,6 +26,8 @@ class Mesh : public Asset {
     size_t triangleCount() const { return indices.size() / 3; }
     // Smooth normals from the triangles, for meshes made without them.
     void ComputeNormals();
+    // Its normals, or smooth ones made into `scratch` when it has none: the asset stays as it is.
+    const std::vector<Vec3>& NormalsOrSmooth(std::vector<Vec3>& scratch) const;
 };
 
 }  // namespace apex

@@ -248,22 +248,13 @@ const GpuMesh* GpuCache::MeshOf(Mesh& mesh) {
     }
     g.owner = &mesh;
 
-    // Normals from the triangles when the mesh has none, without touching the asset.
-    std::vector<Vec3> computed;
-    const std::vector<Vec3>* normals = &mesh.normals;
-    if (mesh.normals.size() != mesh.positions.size()) {
-        Mesh copy("normals");
-        copy.positions = mesh.positions;
-        copy.indices = mesh.indices;
-        copy.ComputeNormals();
-        computed = std::move(copy.normals);
-        normals = &computed;
-    }
+    std::vector<Vec3> computed;  // normals made from the triangles, if it has none
+    const std::vector<Vec3>& normals = mesh.NormalsOrSmooth(computed);
     const bool hasUvs = mesh.uvs.size() == mesh.positions.size();
     std::vector<Vertex> vertices(mesh.positions.size());
     g.boundsMin = g.boundsMax = mesh.positions[0];
     for (size_t i = 0; i < vertices.size(); ++i) {
-        vertices[i] = {mesh.positions[i], (*normals)[i], hasUvs ? mesh.uvs[i] : Vec2(0)};
+        vertices[i] = {mesh.positions[i], normals[i], hasUvs ? mesh.uvs[i] : Vec2(0)};
         g.boundsMin = glm::min(g.boundsMin, mesh.positions[i]);
         g.boundsMax = glm::max(g.boundsMax, mesh.positions[i]);
     }

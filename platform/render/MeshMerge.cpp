@@ -246,22 +246,13 @@ void MeshMerger::Build(Group& group, const std::vector<const Candidate*>& member
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(placed)));
         group.members.push_back(m->renderer);
         group.placed.push_back(placed);
-        // Normals from the triangles when the mesh has none, as for a mesh drawn alone.
-        std::vector<Vec3> computed;
-        const std::vector<Vec3>* normals = &mesh.normals;
-        if (mesh.normals.size() != mesh.positions.size()) {
-            Mesh copy("normals");
-            copy.positions = mesh.positions;
-            copy.indices = mesh.indices;
-            copy.ComputeNormals();
-            computed = std::move(copy.normals);
-            normals = &computed;
-        }
+        std::vector<Vec3> computed;  // normals made from the triangles, if it has none
+        const std::vector<Vec3>& normals = mesh.NormalsOrSmooth(computed);
         const bool hasUvs = mesh.uvs.size() == mesh.positions.size();
         const uint32_t base = uint32_t(vertices.size());
         for (size_t i = 0; i < mesh.positions.size(); ++i)
             vertices.push_back({Vec3(placed * Vec4(mesh.positions[i], 1)),
-                                normalMatrix * (*normals)[i], hasUvs ? mesh.uvs[i] : Vec2(0),
+                                normalMatrix * normals[i], hasUvs ? mesh.uvs[i] : Vec2(0),
                                 m->renderer->color});
         const size_t n = mesh.indices.size() / 3 * 3;
         for (size_t i = 0; i < n; ++i) {
