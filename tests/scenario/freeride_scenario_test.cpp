@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "RaceReport.h"
 #include "RideReport.h"
@@ -96,6 +97,29 @@ TEST(FreeRideScenario, TheScriptedRideJumpsBothRampsInAWheelie) {
 // Aims like these brought the bike in a wheelie, spun round on its unloaded back wheel, to
 // Ramp2's foot with its wheels leaned and pitched onto the ramp's faces; their dampers pushed it
 // back out faster than it came in and it was thrown up to 40 m.
+// An input script for a ride, written line by line: keys and steering at their times.
+class RideScript {
+  public:
+    explicit RideScript(const std::string& tag)
+        : path_(fs::temp_directory_path() / ("apex_ride_" + tag + std::to_string(::getpid()))) {}
+    RideScript& Key(double t, const char* how, const std::string& name) {
+        out_ << R"({"t":)" << t << R"(,"key":")" << how << R"(","name":")" << name << "\"}\n";
+        return *this;
+    }
+    RideScript& Steer(double t, float value) {
+        out_ << R"({"t":)" << t << R"(,"axis":"Horizontal","value":)" << value << "}\n";
+        return *this;
+    }
+    fs::path Write() const {
+        std::ofstream(path_) << out_.str();
+        return path_;
+    }
+
+  private:
+    fs::path path_;
+    std::ostringstream out_;
+};
+
 struct FarAim {
     float offRamp1;  ///< steer from 13 to 14.5 s
     double from;     ///< s, the far turn's start
@@ -113,27 +137,18 @@ class FreeRideRamp2Aim : public ::testing::TestWithParam<FarAim> {};
 
 TEST_P(FreeRideRamp2Aim, IsNeverThrown) {
     const FarAim c = GetParam();
-    const fs::path script =
-        fs::temp_directory_path() / ("apex_ride_aim_" + std::to_string(::getpid()));
-    std::ofstream(script) << R"({"t":1.0,"key":"down","name":"w"})"
-                             "\n"
-                             R"({"t":1.0,"axis":"Horizontal","value":-0.015})"
-                             "\n"
-                             R"({"t":11.6,"key":"down","name":"q"})"
-                             "\n"
-                             R"({"t":12.6,"key":"up","name":"q"})"
-                             "\n"
-                          << R"({"t":13.0,"axis":"Horizontal","value":)" << c.offRamp1 << "}\n"
-                          << R"({"t":14.5,"axis":"Horizontal","value":0.0})"
-                             "\n"
-                          << R"({"t":)" << c.from << R"(,"axis":"Horizontal","value":)" << c.steer
-                          << "}\n"
-                          << R"({"t":)" << c.to << R"(,"axis":"Horizontal","value":0.0})"
-                          << "\n"
-                          << R"({"t":)" << c.stunt << R"(,"key":"down","name":"q"})"
-                          << "\n"
-                          << R"({"t":)" << c.stunt + 1.5 << R"(,"key":"up","name":"q"})"
-                          << "\n";
+    const fs::path script = RideScript("aim")
+                                .Key(1.0, "down", "w")
+                                .Steer(1.0, -0.015f)
+                                .Key(11.6, "down", "q")
+                                .Key(12.6, "up", "q")
+                                .Steer(13.0, c.offRamp1)
+                                .Steer(14.5, 0.0f)
+                                .Steer(c.from, c.steer)
+                                .Steer(c.to, 0.0f)
+                                .Key(c.stunt, "down", "q")
+                                .Key(c.stunt + 1.5, "up", "q")
+                                .Write();
     Ride r("FreeRide", script.string());
     fs::remove(script);
     Engine& engine = r.app->engine();
@@ -159,13 +174,7 @@ INSTANTIATE_TEST_SUITE_P(FreeRideScenario, FreeRideRamp2Aim,
 
 // An input script: full throttle from 1 s, then `key` held down from `at` s on.
 fs::path ThrottleThenHold(const std::string& tag, const char* key, double at) {
-    const fs::path script =
-        fs::temp_directory_path() / ("apex_ride_" + tag + std::to_string(::getpid()) + key);
-    std::ofstream(script) << R"({"t":1,"key":"down","name":"w"})"
-                          << "\n"
-                          << R"({"t":)" << at << R"(,"key":"down","name":")" << key << R"("})"
-                          << "\n";
-    return script;
+    return RideScript(tag + key).Key(1, "down", "w").Key(at, "down", key).Write();
 }
 
 // Full throttle, then the steering held hard over, both ways, at three speeds up to the limiter:
@@ -244,16 +253,12 @@ class FreeRideStuntLanding : public ::testing::TestWithParam<StuntJump> {};
 
 TEST_P(FreeRideStuntLanding, RidesOnAlongItsPath) {
     const StuntJump c = GetParam();
-    const fs::path script =
-        fs::temp_directory_path() / ("apex_ride_land_" + std::to_string(::getpid()));
-    std::ofstream(script) << R"({"t":1,"key":"down","name":"w"})"
-                             "\n"
-                             R"({"t":1,"axis":"Horizontal","value":-0.012})"
-                             "\n"
-                          << R"({"t":)" << c.from << R"(,"key":"down","name":"q"})"
-                          << "\n"
-                          << R"({"t":)" << c.to << R"(,"key":"up","name":"q"})"
-                          << "\n";
+    const fs::path script = RideScript("land")
+                                .Key(1, "down", "w")
+                                .Steer(1, -0.012f)
+                                .Key(c.from, "down", "q")
+                                .Key(c.to, "up", "q")
+                                .Write();
     Ride r("FreeRide", script.string());
     fs::remove(script);
     GameObject& bike = *r.app->engine().Find("MotorBike");
