@@ -116,7 +116,13 @@ void Target::Resize(int w, int h, bool withDepth) {
     height = h;
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
+#ifdef __EMSCRIPTEN__
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+    // Kept in the window's own byte order (an unsized format takes the order given): software
+    // GL then scales it into the window by its fast path instead of converting each pixel.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -161,6 +167,15 @@ void FullScreen::Draw(int first, int vertices) const {
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, first, vertices);
 }
+
+const char* const kFullScreenQuadVertex = R"(out vec2 vUv;
+void main() {
+    const vec2 corner[6] =
+        vec2[6](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(1, 0), vec2(1, 1), vec2(0, 1));
+    vUv = corner[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
 
 const char* const kFullScreenVertex = R"(out vec2 vUv;
 void main() {

@@ -77,5 +77,8 @@ class PassTimer {
 
 // The vertex shader of full-screen passes: vUv covers 0..1 over the target.
 extern const char* const kFullScreenVertex;
+// The same as a rectangle of two triangles (six vertices): software GL copies and scales an
+// axis-aligned rectangle of one texture read by a fast path it never takes for the triangle.
+extern const char* const kFullScreenQuadVertex;
 
 }  // namespace apex::gl

@@ -27,8 +27,9 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 
 using Clock = std::chrono::steady_clock;
 
-// The scaled scene stretched over the frame by one bilinear read a pixel: on llvmpipe a tenth
-// cheaper than glBlitFramebuffer's linear filter, with the same picture.
+// The scaled scene stretched over the frame by one bilinear read a pixel, over a rectangle:
+// llvmpipe's fast path for it costs 2.7 ms at 1280x800 on two cores where glBlitFramebuffer's
+// linear filter, or this read over one big triangle, costs 6-7; the same picture.
 const char* const kUpscaleFragment = R"(in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 fragColor;
@@ -148,7 +149,7 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scaled.color);
         glBindSampler(0, 0);  // the target's own clamped, unmipmapped filter
-        fullScreen.Draw();
+        fullScreen.Draw(0, 6);
     }
 };
 
@@ -210,7 +211,7 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const WindowOptions& 
     impl->scene.Init();
     impl->blur.Init();
     impl->gui.Init(kRegularFont, kBoldFont);
-    impl->upscale = gl::Program("upscale", gl::kFullScreenVertex, kUpscaleFragment);
+    impl->upscale = gl::Program("upscale", gl::kFullScreenQuadVertex, kUpscaleFragment);
     impl->fullScreen.Init();
     impl->Fit();
 
