@@ -310,6 +310,11 @@ constexpr float kCoarseBelowPixels = 24;
 // nearest point, cover fewer pixels than this.
 constexpr float kCoarseCellBelowPixels = 24;
 
+// Software GL starts rasterising what it was given only at a flush: handing the scene over in
+// batches lets its threads draw while this one still submits (a fifth off the frame on two
+// cores of llvmpipe); a GPU takes the hint for nothing.
+constexpr int kFlushEveryTriangles = 2000;
+
 // Draws the mesh's chunks that `visible` keeps (all of a mesh without chunks), joining
 // neighbours into one call; `coarse` picks the mesh's coarse copy where it has one, and
 // `coarseChunk` a chunk's, given its cell's size in world units and the chunk's box. Returns
@@ -602,7 +607,14 @@ void ScenePass::Draw(Engine& engine, GpuCache& cache, const Camera& camera, int 
             },
             stats.drawCalls);
     };
-    for (const Item* it : opaque) draw(*it);
+    int handedOver = stats.triangles;
+    for (const Item* it : opaque) {
+        draw(*it);
+        if (stats.triangles - handedOver >= kFlushEveryTriangles) {
+            glFlush();
+            handedOver = stats.triangles;
+        }
+    }
     timer.Mark(stats.opaqueMs);
 
     const GLuint cube = cache.CubeOf(camera.skybox);
