@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace apex::gl {
@@ -342,12 +343,20 @@ GLuint GpuCache::TextureOf(const Texture* texture) {
         const unsigned a = px[i + 3];
         for (int c = 0; c < 3; ++c) px[i + c] = uint8_t((px[i + c] * a + 127) / 255);
     }
+    g.content = ContentRect(px, g.width, g.height);
     glBindTexture(GL_TEXTURE_2D, g.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  px.data());
+#else
+    // Stored as BGRA (the unsized format with BGRA data; RGBA8 would be stored as given):
+    // llvmpipe only takes its fast path for plain textured rectangles from BGRA textures.
+    for (size_t i = 0; i < px.size(); i += 4) std::swap(px[i], px[i + 2]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, g.width, g.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 px.data());
+#endif
     glGenerateMipmap(GL_TEXTURE_2D);
-    g.content = ContentRect(px, g.width, g.height);
 
     // The handle field is the renderer's to keep, even on a picture others only read.
     const_cast<Texture*>(texture)->gpuHandle = NextHandle();

@@ -57,6 +57,54 @@ void main() {
 }
 )";
 
+// Pictures whose vertices all have one colour: the tint comes as a uniform, premultiplied.
+// A fragment shader that only reads a texture and multiplies it by uniforms is one llvmpipe
+// draws by its fast path when the quad is an upright rectangle; the general one above costs
+// several times as much per pixel.
+const char* const kPictureVertex = R"(layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uProjection;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kPictureFragment = R"(in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uTint;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * uTint;
+}
+)";
+
+// White pictures: nothing but the texture read, which llvmpipe copies (stretched, blended)
+// without running a shader at all when the sampler takes the nearest texel.
+const char* const kCopyFragment = R"(in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv);
+}
+)";
+
+// The one colour of the command's vertices, or false when they differ.
+bool OneColour(const ImDrawList& list, const ImDrawCmd& cmd, ImU32& colour) {
+    const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+    const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
+    colour = vtx[idx[0]].col;
+    for (unsigned i = 1; i < cmd.ElemCount; ++i)
+        if (vtx[idx[i]].col != colour) return false;
+    return true;
+}
+
+Vec4 Premultiplied(ImU32 c) {
+    const ImVec4 f = ImGui::ColorConvertU32ToFloat4(c);
+    return {f.x * f.w, f.y * f.w, f.z * f.w, f.w};
+}
+
 // Points the vertex arrays at the list's vertices from this one on: WebGL2 has no base vertex.
 void PointAttributes(size_t firstVertex) {
     const size_t base = firstVertex * sizeof(ImDrawVert);
@@ -167,6 +215,8 @@ void GuiPass::Init(const char* regularFont, const char* boldFont) {
     io.Fonts->ClearTexData();
 
     program_ = Program("gui", kGuiVertex, kGuiFragment);
+    pictureProgram_ = Program("gui picture", kPictureVertex, kPictureFragment);
+    copyProgram_ = Program("gui copy", kPictureVertex, kCopyFragment);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -190,6 +240,8 @@ void GuiPass::Destroy() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
     fontTexture_ = vao_ = vbo_ = ibo_ = 0;
     program_ = {};
+    pictureProgram_ = {};
+    copyProgram_ = {};
     regular_.clear();
     bold_.clear();
 }
@@ -384,13 +436,24 @@ void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& ca
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_SCISSOR_TEST);
-    program_.Use();
     // Top-left origin, y down, as the display list has it.
-    Set(program_.Loc("uProjection"), glm::ortho(0.0f, float(width), float(height), 0.0f));
+    const Mat4 projection = glm::ortho(0.0f, float(width), float(height), 0.0f);
+    copyProgram_.Use();
+    Set(copyProgram_.Loc("uProjection"), projection);
+    Set(copyProgram_.Loc("uTexture"), 0);
+    pictureProgram_.Use();
+    Set(pictureProgram_.Loc("uProjection"), projection);
+    Set(pictureProgram_.Loc("uTexture"), 0);
+    const GLint tintLoc = pictureProgram_.Loc("uTint");
+    ImU32 tint = IM_COL32_WHITE;
+    Set(tintLoc, Vec4(1));
+    program_.Use();
+    Set(program_.Loc("uProjection"), projection);
     Set(program_.Loc("uTexture"), 0);
     const GLint coverageLoc = program_.Loc("uCoverage");
     bool coverage = false;
     Set(coverageLoc, 0.0f);
+    const Program* current = &program_;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
@@ -424,7 +487,21 @@ void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& ca
             const GLuint tex = GLuint(reinterpret_cast<intptr_t>(cmd.TextureId));
             glBindTexture(GL_TEXTURE_2D, tex);
             glBindSampler(0, tex == fontTexture_ ? 0 : SamplerFor(tex, cache));
-            if ((tex == fontTexture_) != coverage) {
+            ImU32 colour = 0;
+            const bool plain =
+                plainPictures_ && tex != fontTexture_ && OneColour(*list, cmd, colour);
+            const Program* wanted = !plain                     ? &program_
+                                    : colour == IM_COL32_WHITE ? &copyProgram_
+                                                               : &pictureProgram_;
+            if (wanted != current) {
+                current = wanted;
+                current->Use();
+            }
+            if (current == &pictureProgram_ && colour != tint) {
+                tint = colour;
+                Set(tintLoc, Premultiplied(tint));
+            }
+            if (current == &program_ && (tex == fontTexture_) != coverage) {
                 coverage = !coverage;
                 Set(coverageLoc, coverage ? 1.0f : 0.0f);
             }

@@ -32,6 +32,10 @@ class GuiPass {
     void Draw(Engine& engine, GpuCache& cache, int width, int height, Vec2 scale,
               RenderStats& stats);
 
+    // Pictures of one colour drawn by the plain picture shader (the default); off, by the
+    // general one, for comparing pictures and costs.
+    void SetPlainPictures(bool on) { plainPictures_ = on; }
+
     // The loaded font nearest to `pixels`; text is drawn at exactly `pixels` from it.
     ImFont* FontFor(float pixels, bool bold) const;
 
@@ -56,7 +60,8 @@ class GuiPass {
     std::vector<Face> regular_, bold_;
     GLuint fontTexture_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
-    Program program_;
+    Program program_, pictureProgram_, copyProgram_;
+    bool plainPictures_ = true;
     // This frame's textures and the least and most pixels a texel of them covers: those
     // shown at half size or more are read without mipmaps, which costs llvmpipe far less, and
     // those shown straight at about their own size by the nearest texel, cheaper still.

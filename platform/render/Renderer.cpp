@@ -345,6 +345,10 @@ void Renderer::SetTimedPasses(bool on) {
     impl_->timed = on;
 }
 
+void Renderer::PlainGuiPictures(bool on) {
+    impl_->gui.SetPlainPictures(on);
+}
+
 void Renderer::MergeMeshes(bool on) {
     impl_->scene.SetMerging(on);
 }

@@ -100,6 +100,9 @@ class Renderer : public Subsystem {
     // Mesh renderers that keep their places among one another and share a material are
     // drawn as one mesh (on by default); off for comparing pictures and costs.
     void MergeMeshes(bool on);
+    // GUI pictures of one colour go through a shader that only reads the texture and tints
+    // it (on by default), which llvmpipe draws by its fast path; off for comparing.
+    void PlainGuiPictures(bool on);
 
     // CPU time of the last frame's drawing, for the report.
     double lastDrawMilliseconds() const;

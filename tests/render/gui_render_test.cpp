@@ -352,6 +352,45 @@ TEST(GuiRender, PicturesNearTheirOwnSizeKeepTheirTexelsAndBiggerOrTurnedOnesStay
     EXPECT_GT(greys(138, 18, 6), 15) << "turned";
 }
 
+// One-colour pictures go through cheaper shaders than text and many-coloured ones; what they
+// paint is the general shader's picture, white or tinted, at any size, turned or blended.
+TEST(GuiRender, OneColourPicturesPaintWhatTheGeneralShaderPaints) {
+    Rig rig;
+    OPEN_OR_SKIP(rig, 320, 200);
+    rig.AddCamera({0.2f, 0.5f, 0.7f, 1});
+    // 16 x 16 of every hue, alpha falling from the top row to clear at the bottom; one copy
+    // for each size it is shown at, as each picture's filter follows that.
+    auto hues = [&](const char* name) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                px.insert(px.end(), {uint8_t(x * 17), uint8_t(255 - y * 13), uint8_t((x * y) % 256),
+                                     uint8_t(255 - y * 17)});
+        return rig.Keep(std::make_unique<Texture>(name, 16, 16, std::move(px)));
+    };
+    Texture *own = hues("Own"), *bigger = hues("Bigger"), *small = hues("Small"),
+            *tinted = hues("Tinted"), *turned = hues("Turned");
+    const Vec4 tint{1, 0.6f, 0.3f, 0.7f};
+    Probe(rig, [&](Gui& g) {
+        g.DrawTexture({10, 10, 15, 15}, own, ScaleMode::StretchToFill);
+        g.DrawTexture({140, 10, 16, 16}, own, ScaleMode::StretchToFill, false);
+        g.DrawTexture({40, 10, 64, 64}, bigger, ScaleMode::StretchToFill);
+        g.DrawTexture({10, 100, 48, 48}, tinted, ScaleMode::StretchToFill, true, tint);
+        g.DrawTextureTurned({200, 40, 64, 64}, turned, 30, tint);
+        g.DrawTexture({120, 10, 6, 6}, small, ScaleMode::StretchToFill);
+    });
+    rig.Frame();
+    const Image plain = rig.Shot();
+    rig.renderer->PlainGuiPictures(false);
+    rig.Frame();
+    const Image general = rig.Shot();
+    ASSERT_EQ(plain.rgba.size(), general.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < plain.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(plain.rgba[i]) - int(general.rgba[i])));
+    EXPECT_LE(worst, 2);
+}
+
 TEST(GuiRender, GuiStaysSharpOverTheBlurredScene) {
     Rig rig;
     OPEN_OR_SKIP(rig, 320, 200);
