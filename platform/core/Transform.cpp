@@ -7,7 +7,7 @@
 
 namespace apex {
 
-Mat4 Transform::localToWorldMatrix() const {
+const Mat4& Transform::localToWorldMatrix() const {
     if (!worldMoved_) return world_;
     // translate * rotate * scale written out: the products' values without their 128 products
     // by 0 and 1 (they could only flip the sign of a zero).
@@ -20,7 +20,7 @@ Mat4 Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const {
+const Mat4& Transform::worldToLocalMatrix() const {
     localToWorldMatrix();
     if (!inverseKept_) {
         inverse_ = glm::inverse(world_);

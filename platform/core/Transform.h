@@ -48,8 +48,9 @@ class Transform {
     void SetRotation(const Quat& q);
     Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
     void SetEulerAngles(const Vec3& e) { SetRotation(EulerToQuat(e)); }
-    Mat4 localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const;
+    // Kept until this or an ancestor changes.
+    const Mat4& localToWorldMatrix() const;
+    const Mat4& worldToLocalMatrix() const;
 
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }

@@ -104,8 +104,18 @@ struct Gui::Impl {
     }
     void Add(GuiItem item) {
         item.by = engine ? engine->guiCaller() : nullptr;
+        if (item.by && item.kind == GuiItem::Kind::Texture &&
+            item.scaleMode == ScaleMode::ScaleToFit && item.texture)
+            pictures.push_back({&item.by->gameObject(), item.virtualRect, items.size()});
         items.push_back(std::move(item));
     }
+    // The items Place may lay others on, in drawing order.
+    struct Picture {
+        const GameObject* by;
+        Rect virtualRect;
+        size_t index;
+    };
+    std::vector<Picture> pictures;
     // A text too long for the string's own room takes a buffer last frame's items left, so a
     // HUD that shows the same long lines every frame allocates nothing.
     GuiItem MakeTextItem(GuiItem::Kind kind, const Rect& r, std::string_view text,
@@ -133,16 +143,13 @@ void Gui::Impl::Place(GuiItem& item) const {
     const Component* by = engine ? engine->guiCaller() : nullptr;
     if (!by) return;
     const Rect& v = item.virtualRect;
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const GuiItem& pic = *it;
-        if (!pic.by || &pic.by->gameObject() != &by->gameObject() ||
-            pic.kind != GuiItem::Kind::Texture || pic.scaleMode != ScaleMode::ScaleToFit ||
-            !pic.texture)
-            continue;
-        const Rect& pv = pic.virtualRect;
-        if (v.x < pv.x || v.y < pv.y || v.x + v.width > pv.x + pv.width ||
+    const GameObject* owner = &by->gameObject();
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+        const Rect& pv = it->virtualRect;
+        if (it->by != owner || v.x < pv.x || v.y < pv.y || v.x + v.width > pv.x + pv.width ||
             v.y + v.height > pv.y + pv.height)
             continue;
+        const GuiItem& pic = items[it->index];
         const Rect laid = Fit(pv, pic.texture);
         if (laid.width <= 0 || pic.rect.width <= 0) return;
         const float k = pic.rect.width / laid.width;
@@ -359,6 +366,7 @@ void Gui::BeginGui(Engine& e) {
         if (item.text.capacity() > std::string().capacity())
             impl_->spareTexts.push_back(std::move(item.text));
     impl_->items.clear();
+    impl_->pictures.clear();
     if (const InputState* in = impl_->input())
         impl_->Track(*in);
     else

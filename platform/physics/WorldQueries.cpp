@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -126,58 +127,74 @@ void RayThroughMesh(ColliderState& c, const btVector3& from, const btVector3& to
     auto& shape = static_cast<btBvhTriangleMeshShape&>(*c.shape);
     const btTransform toLocal = o.getWorldTransform().inverse();
     const btVector3 a = toLocal * from, b = toLocal * to;
-    MeshRay rcb(a, b, cb, o);
     btVector3 lo = a, hi = a;
     lo.setMin(b);
     hi.setMax(b);
     const btVector3 extent = hi - lo;
     if (a == b || extent[extent.maxAxis()] > kPatchRayLimit) {
+        MeshRay rcb(a, b, cb, o);
         shape.performRaycast(&rcb, a, b);
         return;
     }
-    // Any patch holding the ray has the same leaves for it; the one found is moved a place
-    // forward, so the few patches in use are found first.
+    // Any patch holding the ray has the same leaves for it: the one that held the last ray
+    // from the same cell is asked first.
+    const auto cell = [](btScalar v) {
+        return std::fabs(v) < btScalar(1e9) ? unsigned(int(std::floor(v * btScalar(0.5)))) : 0u;
+    };
+    uint8_t& hint = c.patchOfCell[(cell(lo.x()) * 73856093u ^ cell(lo.y()) * 19349663u ^
+                                   cell(lo.z()) * 83492791u) %
+                                  c.patchOfCell.size()];
     RayPatch* patch = nullptr;
-    for (size_t i = 0; i < c.patches.size(); ++i)
-        if (Inside(c.patches[i], lo, hi)) {
-            if (i > 0) {
-                std::swap(c.patches[i], c.patches[i - 1]);
-                --i;
+    if (Inside(c.patches[hint], lo, hi)) {
+        patch = &c.patches[hint];
+    } else {
+        for (size_t i = 0; i < c.patches.size(); ++i)
+            if (Inside(c.patches[i], lo, hi)) {
+                patch = &c.patches[i];
+                break;
             }
-            patch = &c.patches[i];
-            break;
+        if (!patch) {
+            patch = &*std::min_element(
+                c.patches.begin(), c.patches.end(),
+                [](const RayPatch& x, const RayPatch& y) { return x.used < y.used; });
+            const btVector3 margin(kPatchMargin, kPatchMargin, kPatchMargin);
+            patch->min = lo - margin;
+            patch->max = hi + margin;
+            FillPatch(*patch, shape);
         }
-    if (!patch) {
-        patch = &*std::min_element(
-            c.patches.begin(), c.patches.end(),
-            [](const RayPatch& x, const RayPatch& y) { return x.used < y.used; });
-        const btVector3 margin(kPatchMargin, kPatchMargin, kPatchMargin);
-        patch->min = lo - margin;
-        patch->max = hi + margin;
-        FillPatch(*patch, shape);
+        hint = uint8_t(patch - c.patches.data());
     }
     patch->used = ++clock;
+    if (patch->leaves.empty()) return;  // most rays meet only one or two of the meshes
 
     const btQuantizedBvh& bvh = *shape.getOptimizedBvh();
-    const btVector3& scale = shape.getMeshInterface()->getScaling();
-    btVector3 dir = b - a;
-    dir.normalize();
-    const btScalar lambdaMax = dir.dot(b - a);
-    btVector3 inverse;
-    for (int i = 0; i < 3; ++i)
-        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-    const unsigned sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
     unsigned short qlo[3], qhi[3];
     bvh.quantizeWithClamp(qlo, lo, 0);
     bvh.quantizeWithClamp(qhi, hi, 1);
+    // The ray's own values are worked out for the first leaf that passes the box test.
+    std::optional<MeshRay> rcb;
+    btVector3 inverse;
+    unsigned sign[3];
+    btScalar lambdaMax = 0;
     for (const RayPatch::Leaf& leaf : patch->leaves) {
         if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf.qmin, leaf.qmax)) continue;
+        if (!rcb) {
+            rcb.emplace(a, b, cb, o);
+            btVector3 dir = b - a;
+            dir.normalize();
+            lambdaMax = dir.dot(b - a);
+            for (int i = 0; i < 3; ++i)
+                inverse[i] =
+                    dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            for (int i = 0; i < 3; ++i) sign[i] = inverse[i] < 0;
+        }
         const btVector3 bounds[2] = {bvh.unQuantize(leaf.qmin), bvh.unQuantize(leaf.qmax)};
         btScalar param = 1;
         if (!btRayAabb2(a, inverse, sign, bounds, param, 0, lambdaMax)) continue;
         btVector3 tri[3];
-        ReadTriangle(c.patchedParts[leaf.part], scale, leaf.triangle, tri);
-        rcb.processTriangle(tri, leaf.part, leaf.triangle);
+        ReadTriangle(c.patchedParts[leaf.part], shape.getMeshInterface()->getScaling(),
+                     leaf.triangle, tri);
+        rcb->processTriangle(tri, leaf.part, leaf.triangle);
     }
 }
 

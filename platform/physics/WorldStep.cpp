@@ -90,12 +90,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (a->layers & b->collidesWith) && (b->layers & a->collidesWith);
 }
 
-bool QueryFilter::Accepts(const ObjectInfo& info) const {
-    if (ignore && info.body == ignore) return false;
-    if (info.trigger && !triggers) return false;
-    return (info.layers & mask) != 0;
-}
-
 bool QueryFilter::Accepts(const ColliderState& c) const {
     if (!c.comp) return false;
     if (ignore && c.body == ignore) return false;

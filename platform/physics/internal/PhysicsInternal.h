@@ -121,7 +121,10 @@ struct ColliderState {
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers stand alone
     std::vector<RayPatch> patches;              // a still mesh's, for rays
-    struct MeshPart {                           // where a patched mesh's triangles are
+    // Which patch last held a ray starting in each of a few 2 m cells (any patch that holds
+    // a ray gives the same hits, so a stale one only costs the search).
+    std::array<uint8_t, 64> patchOfCell{};
+    struct MeshPart {  // where a patched mesh's triangles are
         const unsigned char* vertices = nullptr;
         const unsigned char* indices = nullptr;
         int stride = 0, indexStride = 0;
@@ -266,7 +269,11 @@ struct QueryFilter {
     LayerMask mask = kAllLayers;
     bool triggers = false;
     const BodyState* ignore = nullptr;
-    bool Accepts(const ObjectInfo& info) const;
+    bool Accepts(const ObjectInfo& info) const {
+        if (ignore && info.body == ignore) return false;
+        if (info.trigger && !triggers) return false;
+        return (info.layers & mask) != 0;
+    }
     bool Accepts(const ColliderState& c) const;
 };
 
