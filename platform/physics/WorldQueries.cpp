@@ -139,7 +139,7 @@ void RayThroughMesh(ColliderState& c, const btVector3& from, const btVector3& to
     // Any patch holding the ray has the same leaves for it: the one that held the last ray
     // from the same cell is asked first.
     const auto cell = [](btScalar v) {
-        return std::fabs(v) < btScalar(1e9) ? unsigned(int(std::floor(v * btScalar(0.5)))) : 0u;
+        return std::fabs(v) < btScalar(1e9) ? unsigned(int(v * btScalar(0.5))) : 0u;
     };
     uint8_t& hint = c.patchOfCell[(cell(lo.x()) * 73856093u ^ cell(lo.y()) * 19349663u ^
                                    cell(lo.z()) * 83492791u) %
