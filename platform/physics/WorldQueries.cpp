@@ -336,6 +336,15 @@ std::optional<RaycastHit> WorldImpl::Ray(const btVector3& from, const btVector3&
     btCollisionObject* only = nullptr;
     int passed = 0;
     if (rayObjectsStale) ListRayObjects();
+    // A box the ray's own box stays clear of by more than rounding is one the box test fails.
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btVector3 la = lo.absolute(), ha = hi.absolute();
+    const btScalar reach = std::max({la.x(), la.y(), la.z(), ha.x(), ha.y(), ha.z()});
+    const btScalar slack = btScalar(1e-2) + reach * btScalar(1e-5);
+    lo -= btVector3(slack, slack, slack);
+    hi += btVector3(slack, slack, slack);
     auto test = [&](const std::vector<btCollisionObject*>& objects) {
         for (size_t i = 0, n = objects.size(); i < n && passed < 2; ++i) {
             btCollisionObject* o = objects[i];
@@ -343,6 +352,7 @@ std::optional<RaycastHit> WorldImpl::Ray(const btVector3& from, const btVector3&
             const btDbvtNode* leaf =
                 static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf;
             const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            if (!TestAabbAgainstAabb2(lo, hi, bounds[0], bounds[1])) continue;
             btScalar param = 1;
             if (!btRayAabb2(from, inverse, sign, bounds, param, 0, lambdaMax)) continue;
             only = o;
