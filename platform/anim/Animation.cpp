@@ -143,11 +143,19 @@ void Animation::OnStart() {
 
 void Animation::Sync() {
     // Clips may be added after creation (code that builds a rider), so look each time.
-    auto add = [&](AnimationClip* c) {
+    auto at = [&](size_t i) { return i == 0 ? clip : clips[i - 1]; };
+    const size_t n = clips.size() + 1;
+    bool same = synced_.size() == n;
+    for (size_t i = 0; same && i < n; ++i)
+        same = synced_[i].clip == at(i) && (!at(i) || synced_[i].name == at(i)->name());
+    if (same) return;
+    synced_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        AnimationClip* c = at(i);
+        synced_[i].clip = c;
+        synced_[i].name = c ? c->name() : std::string();
         if (c && !states_.count(c->name())) states_[c->name()].clip = c;
-    };
-    add(clip);
-    for (AnimationClip* c : clips) add(c);
+    }
 }
 
 Animation::State* Animation::operator[](std::string_view name) {

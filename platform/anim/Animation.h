@@ -118,6 +118,12 @@ class Animation : public Component {
     void FadeOthers(const State* keep, float fade);
     State* Ask(const char* verb, std::string_view name);
     std::map<std::string, State, std::less<>> states_;
+    // The clips (and their names) the last Sync saw: the same list has nothing new to add.
+    struct Seen {
+        const AnimationClip* clip;
+        std::string name;
+    };
+    std::vector<Seen> synced_;
     std::vector<Queued> queue_;
     std::vector<std::string> history_;
     std::set<std::string, std::less<>> warned_;  // missing part paths, said once each
