@@ -19,6 +19,10 @@ using Kind = GuiItem::Kind;
 namespace {
 
 struct BikeDef {
+    // A constructor, not an aggregate: GCC 12 at -O3 takes the aggregate's string in a table of
+    // cases for uninitialised.
+    BikeDef(std::string n, int p = 0, bool l = true, bool s = true)
+        : name(std::move(n)), price(p), locked(l), show(s) {}
     std::string name;
     int price = 0;
     // The scene's own flags, before the store has its say.
