@@ -314,36 +314,33 @@ void SavedStore::Open() {
             if (ec) Refuse(path_, "cannot create folder " + Quoted(parent) + ": " + ec.message());
         }
     }
+    // A missing or empty file is made whole first, so what is opened below always exists.
     if (!exists || fs::file_size(path_, ec) == 0) MakeFresh(path_);
-    bool fresh = false;
 
-    if (!fresh) {
-        unsigned appId = 0;
-        std::string detail;
-        switch (ReadHeader(path_, &appId, &detail)) {
-            case Header::kOurs:
-                break;
-            case Header::kUnreadable:
-                Refuse(path_, "cannot read it: " + detail);
-            case Header::kNotSqlite:
-                Refuse(path_, std::string("not a SQLite database (damaged or some other file)") +
-                                  kLeftAlone);
-            case Header::kCutShort:
-                Refuse(path_, std::string("damaged (cut short)") + kLeftAlone);
-            case Header::kForeign: {
-                char id[16];
-                std::snprintf(id, sizeof id, "0x%08x", appId);
-                Refuse(path_, std::string("a SQLite database of another program (application id ") +
-                                  id + ")" + kLeftAlone);
-            }
+    unsigned appId = 0;
+    std::string detail;
+    switch (ReadHeader(path_, &appId, &detail)) {
+        case Header::kOurs:
+            break;
+        case Header::kUnreadable:
+            Refuse(path_, "cannot read it: " + detail);
+        case Header::kNotSqlite:
+            Refuse(path_,
+                   std::string("not a SQLite database (damaged or some other file)") + kLeftAlone);
+        case Header::kCutShort:
+            Refuse(path_, std::string("damaged (cut short)") + kLeftAlone);
+        case Header::kForeign: {
+            char id[16];
+            std::snprintf(id, sizeof id, "0x%08x", appId);
+            Refuse(path_, std::string("a SQLite database of another program (application id ") +
+                              id + ")" + kLeftAlone);
         }
     }
 
     // Absolute, so a name starting with "file:" is never taken for a URI.
     std::string absolute = fs::absolute(path_, ec).string();
     if (ec) absolute = path_;
-    int flags = SQLITE_OPEN_READWRITE | (fresh ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(absolute.c_str(), &db_, flags, nullptr);
+    int rc = sqlite3_open_v2(absolute.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         Refuse(path_, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     }
@@ -351,25 +348,25 @@ void SavedStore::Open() {
     // Another process (the store command during a session) may hold the write lock briefly.
     sqlite3_busy_timeout(db_, 2000);
 
-    if (!fresh) {
-        const std::string wal = path_ + "-wal", shm = path_ + "-shm";
-        bool hadWal = fs::exists(wal, ec), hadShm = fs::exists(shm, ec);
-        try {
-            // Until the file has passed every check, neither our statements nor a checkpoint
-            // on close may write to it.
-            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            Exec(db_, path_, "PRAGMA query_only = 1");
-            fresh = !LoadExisting(db_, path_, values_);
-            Exec(db_, path_, "PRAGMA query_only = 0");
-            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        } catch (...) {
-            // Reading a WAL-mode file makes SQLite add these beside it; a refused file keeps
-            // exactly what it had.
-            Close();
-            if (!hadWal && fs::file_size(wal, ec) == 0) fs::remove(wal, ec);
-            if (!hadShm) fs::remove(shm, ec);
-            throw;
-        }
+    // A file with our mark but no pages yet gets its tables.
+    bool fresh = false;
+    const std::string wal = path_ + "-wal", shm = path_ + "-shm";
+    bool hadWal = fs::exists(wal, ec), hadShm = fs::exists(shm, ec);
+    try {
+        // Until the file has passed every check, neither our statements nor a checkpoint
+        // on close may write to it.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Exec(db_, path_, "PRAGMA query_only = 1");
+        fresh = !LoadExisting(db_, path_, values_);
+        Exec(db_, path_, "PRAGMA query_only = 0");
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    } catch (...) {
+        // Reading a WAL-mode file makes SQLite add these beside it; a refused file keeps
+        // exactly what it had.
+        Close();
+        if (!hadWal && fs::file_size(wal, ec) == 0) fs::remove(wal, ec);
+        if (!hadShm) fs::remove(shm, ec);
+        throw;
     }
 
     // FULL: a commit is on the disk, not just in the page cache, before Set returns.
