@@ -438,18 +438,16 @@ void GuiPass::Submit(const ImDrawData& data, int width, int height, GpuCache& ca
     glEnable(GL_SCISSOR_TEST);
     // Top-left origin, y down, as the display list has it.
     const Mat4 projection = glm::ortho(0.0f, float(width), float(height), 0.0f);
-    copyProgram_.Use();
-    Set(copyProgram_.Loc("uProjection"), projection);
-    Set(copyProgram_.Loc("uTexture"), 0);
+    for (const Program* p : {&copyProgram_, &pictureProgram_, &program_}) {
+        p->Use();
+        Set(p->Loc("uProjection"), projection);
+        Set(p->Loc("uTexture"), 0);
+    }
     pictureProgram_.Use();
-    Set(pictureProgram_.Loc("uProjection"), projection);
-    Set(pictureProgram_.Loc("uTexture"), 0);
     const GLint tintLoc = pictureProgram_.Loc("uTint");
     ImU32 tint = IM_COL32_WHITE;
     Set(tintLoc, Vec4(1));
     program_.Use();
-    Set(program_.Loc("uProjection"), projection);
-    Set(program_.Loc("uTexture"), 0);
     const GLint coverageLoc = program_.Loc("uCoverage");
     bool coverage = false;
     Set(coverageLoc, 0.0f);
